@@ -1,0 +1,28 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+
+// The native build hands its settings (API base URL, update feed, image host…)
+// through a generated .env folder so both sides read the same values.
+const envDir = process.env.KESTROVA_UI_ENV_DIR ?? '../build/dev/ui-env';
+const outDir = process.env.KESTROVA_UI_OUT_DIR ?? 'dist';
+
+export default defineConfig({
+  plugins: [react(), tailwindcss()],
+  envDir,
+  server: { port: 1420, strictPort: true, host: 'localhost' },
+  build: {
+    outDir,
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 4096,
+    target: 'es2022',
+  },
+  test: {
+    environment: 'jsdom',
+    globals: true,
+    include: ['**/*.test.{ts,tsx}'],
+    exclude: ['node_modules/**', 'dist/**'],
+  },
+});
