@@ -1,0 +1,196 @@
+#include "lib/application.hpp"
+
+#include "config/app_config.hpp"
+#include "config/embedded_files.hpp"
+#include "lib/deep_links.hpp"
+#include "lib/launcher.hpp"
+#include "platform/instance_channel.hpp"
+#include "platform/linux/gio_url_opener.hpp"
+#include "platform/linux/secret_vault.hpp"
+#include "platform/url_scheme_registration.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace kestrova {
+namespace {
+
+constexpr const char* start_failure = "erreur au lancement de Kestrova Launcher";
+
+// A failed start says why and ends at once: nothing is saved.
+[[noreturn]] void fail_start(const std::string& description) {
+    std::fprintf(stderr, "%s: %s\n", start_failure, description.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The configuration is built on a thread with a large stack, as the start
+// sequence has always done.
+Result<config::AppConfig, std::string> build_config_on_large_stack() {
+    struct Job {
+        config::AppConfig config;
+    } job;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
+    pthread_t thread{};
+    int created = pthread_create(
+        &thread, &attributes,
+        [](void* data) -> void* {
+            static_cast<Job*>(data)->config = config::build_app_config();
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attributes);
+    if (created != 0) {
+        return fail(std::string("unable to create thread with 8MiB stack"));
+    }
+    pthread_join(thread, nullptr);
+    return std::move(job.config);
+}
+
+std::string executable_path() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+std::string app_folder(const char* base) { return (std::filesystem::path(base) / config::identifier).string(); }
+
+std::vector<std::string> arguments_after_program(const std::vector<std::string>& argv) {
+    return argv.empty() ? argv : std::vector<std::string>(argv.begin() + 1, argv.end());
+}
+
+class Application {
+  public:
+    explicit Application(config::AppConfig config) : config_(std::move(config)) {}
+
+    int run(int argc, char** argv) {
+        app_ = gtk_application_new(config::identifier, G_APPLICATION_HANDLES_COMMAND_LINE);
+        g_signal_connect(app_, "command-line", G_CALLBACK(+[](GApplication*, GApplicationCommandLine* line,
+                                                                   gpointer self) -> int {
+                             gchar** raw = g_application_command_line_get_arguments(line, nullptr);
+                             std::vector<std::string> arguments;
+                             for (gchar** a = raw; a != nullptr && *a != nullptr; ++a) {
+                                 arguments.emplace_back(*a);
+                             }
+                             g_strfreev(raw);
+                             return static_cast<Application*>(self)->on_launch(arguments);
+                         }),
+                         this);
+
+        GError* error = nullptr;
+        if (!g_application_register(G_APPLICATION(app_), nullptr, &error)) {
+            std::string message = error->message;
+            g_clear_error(&error);
+            fail_start(message);
+        }
+        if (g_application_get_dbus_connection(G_APPLICATION(app_)) == nullptr) {
+            // No session bus: every process would believe it is the first.
+            claim_without_bus(argc, argv);
+        }
+        int status = g_application_run(G_APPLICATION(app_), argc, argv);
+        launcher_.reset();
+        instance_.reset();
+        g_object_unref(app_);
+        return status;
+    }
+
+  private:
+    void claim_without_bus(int argc, char** argv) {
+        platform::ForwardedLaunch launch;
+        std::error_code ec;
+        launch.working_directory = std::filesystem::current_path(ec).string();
+        for (int i = 0; i < argc; ++i) {
+            launch.arguments.emplace_back(argv[i]);
+        }
+        auto claimed = platform::InstanceChannel::claim_or_forward(
+            config::identifier, launch,
+            [this](const platform::ForwardedLaunch& forwarded) { return on_launch(forwarded.arguments); });
+        if (!claimed) {
+            fail_start(claimed.error());
+        }
+        if (!*claimed) {
+            std::exit(0); // handed over to the running instance
+        }
+        instance_ = std::move(claimed).value();
+    }
+
+    // Every launch, this process's own included, arrives here on the main thread.
+    int on_launch(const std::vector<std::string>& argv) {
+        auto args = arguments_after_program(argv);
+        if (!launcher_) {
+            start(args);
+            return 0;
+        }
+        if (auto url = deep_link_from_arguments(args)) {
+            launcher_->operations().deliver_deep_link(*url);
+        }
+        launcher_->window().show();
+        return 0;
+    }
+
+    void start(const std::vector<std::string>& args) {
+        LauncherParts parts{config_,
+                            config::embedded_interface(),
+                            opener_,
+                            vault_,
+                            app_folder(g_get_user_data_dir()) + "/webview",
+                            app_folder(g_get_user_cache_dir()) + "/webview",
+                            app_,
+                            config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end(),
+                            ShellOperations::Hooks{[](int code) { std::exit(code); }, [] { restart(); }}};
+        auto launcher = Launcher::create(parts);
+        if (!launcher) {
+            fail_start(launcher.error());
+        }
+        launcher_ = std::move(launcher).value();
+        if (auto url = deep_link_from_arguments(args)) {
+            launcher_->operations().set_current_deep_link(*url);
+        }
+
+        // Setup: scheme registration, fit to the screen, hidden start.
+        if (auto registered = platform::register_url_scheme(config::url_scheme, executable_path()); !registered) {
+            fail_start(registered.error());
+        }
+        if (auto fitted = launcher_->window().fit_to_work_area(); !fitted) {
+            fail_start(fitted.error());
+        }
+        // Started at logon: straight to the tray, without flashing the window.
+        if (!has_autostart_flag(args)) {
+            launcher_->window().present_at_start();
+        }
+        launcher_->host().load_start_page();
+    }
+
+    [[noreturn]] static void restart() {
+        std::string self = executable_path();
+        execl(self.c_str(), self.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(1);
+    }
+
+    config::AppConfig config_;
+    GtkApplication* app_ = nullptr;
+    platform::GioUrlOpener opener_;
+    platform::SecretVault vault_;
+    std::unique_ptr<platform::InstanceChannel> instance_;
+    std::unique_ptr<Launcher> launcher_;
+};
+
+} // namespace
+
+int run(int argc, char** argv) {
+    auto config = build_config_on_large_stack();
+    if (!config) {
+        fail_start(config.error());
+    }
+    Application application(std::move(config).value());
+    return application.run(argc, argv);
+}
+
+} // namespace kestrova

@@ -1,0 +1,60 @@
+#include "lib/bridge.hpp"
+
+#include "config/security_policy.hpp"
+#include "config/z85.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
+
+namespace kestrova::bridge {
+
+std::string not_allowed(std::string_view name) { return "Command " + std::string(name) + " not allowed by ACL"; }
+
+void Bridge::handle(std::string_view message, bool from_content_origin, Responder respond) {
+    auto parsed = nlohmann::json::parse(message, nullptr, false);
+    if (!parsed.is_object()) {
+        return respond(fail(std::string(invalid_key_text)));
+    }
+    auto key = parsed.find("key");
+    if (key == parsed.end() || !key->is_string() || key->get_ref<const std::string&>() != key_) {
+        return respond(fail(std::string(invalid_key_text)));
+    }
+    auto cmd = parsed.find("cmd");
+    if (cmd == parsed.end() || !cmd->is_string()) {
+        return respond(fail(not_found("")));
+    }
+    const std::string& name = cmd->get_ref<const std::string&>();
+    static const nlohmann::json no_args = nlohmann::json::object();
+    auto args_it = parsed.find("args");
+    const nlohmann::json& args = args_it == parsed.end() ? no_args : *args_it;
+
+    if (config::is_platform_operation(name)) {
+        // Granted to the embedded interface in the main window only.
+        if (!from_content_origin || !config::is_granted(name)) {
+            return respond(fail(not_allowed(name)));
+        }
+        return platform_.call(name, args, std::move(respond));
+    }
+    if (!from_content_origin) {
+        return respond(fail(not_allowed(name)));
+    }
+    dispatch_own_command(name, args, own_, std::move(respond));
+}
+
+Result<std::string, std::string> draw_bridge_key() {
+    std::array<std::uint8_t, 16> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0 && errno != EINTR) {
+            return fail(std::string("system random source unavailable: ") + std::strerror(errno));
+        }
+        filled += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    return *config::z85_encode(bytes);
+}
+
+} // namespace kestrova::bridge

@@ -1,0 +1,45 @@
+#include "lib/launcher.hpp"
+
+#include "assets/commands.hpp"
+
+namespace kestrova {
+
+Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherParts& parts) {
+    auto key = bridge::draw_bridge_key();
+    if (!key) {
+        return fail(key.error());
+    }
+    std::unique_ptr<Launcher> launcher(new Launcher());
+    launcher->assets_ = std::make_unique<assets::AssetsState>();
+    // Two threads: a second sync must be able to answer "busy" at once.
+    launcher->workers_ = std::make_unique<WorkerPool>(2);
+    launcher->host_ = std::make_unique<WebHost>(WebHostOptions{
+        parts.config, parts.files, *key, parts.data_dir, parts.cache_dir, parts.automation});
+    launcher->events_ = std::make_unique<bridge::EventRegistry>(launcher->host_->sink());
+    launcher->window_ = std::make_unique<MainWindow>(parts.app, parts.config, launcher->host_->widget());
+    launcher->operations_ =
+        std::make_unique<ShellOperations>(*launcher->window_, *launcher->events_, parts.opener, parts.hooks);
+
+    bridge::OwnCommandContext own{*launcher->assets_, parts.vault, *launcher->workers_, launcher->host_->sink()};
+    launcher->bridge_ = std::make_unique<bridge::Bridge>(std::move(key).value(), own, *launcher->operations_);
+
+    Launcher* self = launcher.get();
+    self->host_->set_call_handler([self](std::string_view message, bool from_interface, bridge::Responder respond) {
+        self->bridge_->handle(message, from_interface, std::move(respond));
+    });
+    self->host_->set_link_opener([self](const std::string& url) { (void)self->operations_->open_url(url); });
+    // While the interface listens for close requests, it decides what closing means.
+    self->window_->set_close_interceptor([self] {
+        return self->events_->emit(close_requested_event, nullptr) > 0;
+    });
+    return launcher;
+}
+
+Launcher::~Launcher() {
+    // The window goes before the view it shows; workers finish before the
+    // state they use goes away.
+    window_.reset();
+    workers_.reset();
+}
+
+} // namespace kestrova

@@ -1,0 +1,60 @@
+// Assembly of the launcher's window: web view, bridge, granted operations and
+// the synchroniser's state. Used by the application and by the desktop tests.
+#pragma once
+
+#include "config/app_config.hpp"
+#include "config/embedded_files.hpp"
+#include "lib/bridge.hpp"
+#include "lib/channel.hpp"
+#include "lib/main_window.hpp"
+#include "lib/shell_operations.hpp"
+#include "lib/web_host.hpp"
+#include "lib/worker_pool.hpp"
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace kestrova::assets {
+class AssetsState;
+}
+
+namespace kestrova {
+
+struct LauncherParts {
+    const config::AppConfig& config;
+    std::span<const config::EmbeddedFile> files;
+    platform::UrlOpener& opener;
+    platform::RefreshTokenVault& vault;
+    std::string data_dir;
+    std::string cache_dir;
+    GtkApplication* app = nullptr;
+    bool automation = false;
+    ShellOperations::Hooks hooks;
+};
+
+class Launcher {
+  public:
+    static Result<std::unique_ptr<Launcher>, std::string> create(const LauncherParts& parts);
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    MainWindow& window() { return *window_; }
+    WebHost& host() { return *host_; }
+    ShellOperations& operations() { return *operations_; }
+    assets::AssetsState& assets_state() { return *assets_; }
+
+  private:
+    Launcher() = default;
+
+    std::unique_ptr<assets::AssetsState> assets_;
+    std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<WebHost> host_;
+    std::unique_ptr<bridge::EventRegistry> events_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ShellOperations> operations_;
+    std::unique_ptr<bridge::Bridge> bridge_;
+};
+
+} // namespace kestrova

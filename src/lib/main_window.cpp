@@ -1,0 +1,136 @@
+#include "lib/main_window.hpp"
+
+#include <algorithm>
+
+namespace kestrova {
+
+std::optional<Size> fitted_size(Size window, Size work_area) {
+    if (window.width <= work_area.width && window.height <= work_area.height) {
+        return std::nullopt;
+    }
+    return Size{std::min(window.width, work_area.width), std::min(window.height, work_area.height)};
+}
+
+MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, GtkWidget* content)
+    : window_(GTK_WINDOW(app != nullptr ? gtk_application_window_new(app) : gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+      content_(content) {
+    g_object_ref_sink(window_);
+    gtk_window_set_title(window_, config.window.title.c_str());
+    gtk_window_set_decorated(window_, FALSE);
+    // Not resizable: the size is the content's requested size.
+    gtk_widget_set_size_request(content_, config.window.width, config.window.height);
+    gtk_window_set_resizable(window_, FALSE);
+    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    gtk_window_set_type_hint(window_, GDK_WINDOW_TYPE_HINT_NORMAL);
+    gtk_container_add(GTK_CONTAINER(window_), content_);
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                         auto* w = static_cast<MainWindow*>(self);
+                         return w->intercept_close_ && w->intercept_close_() ? TRUE : FALSE;
+                     }),
+                     this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         static_cast<MainWindow*>(self)->destroyed_ = true;
+                     }),
+                     this);
+}
+
+MainWindow::~MainWindow() {
+    if (!destroyed_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+    g_object_unref(window_);
+}
+
+void MainWindow::present_at_start() {
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    gtk_window_present(window_);
+}
+
+void MainWindow::show() {
+    if (destroyed_) {
+        return;
+    }
+    gtk_window_deiconify(window_);
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    gtk_window_present(window_);
+}
+
+void MainWindow::hide() {
+    if (!destroyed_) {
+        gtk_widget_hide(GTK_WIDGET(window_));
+    }
+}
+
+void MainWindow::minimize() {
+    if (!destroyed_) {
+        gtk_window_iconify(window_);
+    }
+}
+
+void MainWindow::request_close() {
+    if (!destroyed_) {
+        gtk_window_close(window_); // goes through delete-event
+    }
+}
+
+void MainWindow::destroy() {
+    if (!destroyed_) {
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+}
+
+void MainWindow::start_dragging() {
+    if (destroyed_) {
+        return;
+    }
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window == nullptr) {
+        return;
+    }
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+}
+
+void MainWindow::request_attention() {
+    if (!destroyed_) {
+        gtk_window_set_urgency_hint(window_, TRUE);
+    }
+}
+
+Result<void, std::string> MainWindow::fit_to_work_area() {
+    GtkWidget* widget = GTK_WIDGET(window_);
+    gtk_widget_realize(widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    if (gdk_window == nullptr || display == nullptr) {
+        return fail(std::string("the main window has no native window"));
+    }
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk_window);
+    if (monitor == nullptr) {
+        return {}; // no monitor known: nothing to fit
+    }
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(content_, &width, &height);
+    auto fitted = fitted_size({width, height}, {area.width, area.height});
+    if (!fitted) {
+        return {};
+    }
+    gtk_widget_set_size_request(content_, fitted->width, fitted->height);
+    gtk_window_resize(window_, fitted->width, fitted->height);
+    gtk_window_move(window_, area.x + (area.width - fitted->width) / 2, area.y + (area.height - fitted->height) / 2);
+    return {};
+}
+
+} // namespace kestrova

@@ -1,0 +1,58 @@
+// The launcher's only window: creation, fitting to the screen, showing, and
+// the close that the interface may turn into a hide.
+#pragma once
+
+#include "common/result.hpp"
+#include "config/app_config.hpp"
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <optional>
+#include <utility>
+
+namespace kestrova {
+
+struct Size {
+    int width;
+    int height;
+    bool operator==(const Size&) const = default;
+};
+
+// The size a window must take to fit the work area, or nothing when it fits.
+std::optional<Size> fitted_size(Size window, Size work_area);
+
+class MainWindow {
+  public:
+    // `app` may be null (tests host the window without an application).
+    MainWindow(GtkApplication* app, const config::AppConfig& config, GtkWidget* content);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    GtkWindow* window() const { return window_; }
+
+    // Asked before the window closes; answering true keeps it open (the
+    // interface then decides: hide, or destroy).
+    void set_close_interceptor(std::function<bool()> intercept) { intercept_close_ = std::move(intercept); }
+
+    void show();                  // unminimise, show, focus
+    void present_at_start();      // visible and centred
+    void hide();
+    void minimize();
+    void request_close();         // like the close button
+    void destroy();               // ends a close that was not cancelled
+    void start_dragging();
+    void request_attention();
+
+    // Shrinks and re-centres the window when it is larger than its monitor's
+    // work area.
+    Result<void, std::string> fit_to_work_area();
+
+  private:
+    GtkWindow* window_;
+    GtkWidget* content_;
+    std::function<bool()> intercept_close_;
+    bool destroyed_ = false;
+};
+
+} // namespace kestrova

@@ -1,0 +1,55 @@
+// The platform operations granted to the interface: window, events, deep
+// links, URL opener, process, dialogs. Main thread only.
+#pragma once
+
+#include "lib/bridge.hpp"
+#include "lib/channel.hpp"
+#include "lib/main_window.hpp"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::platform {
+class UrlOpener;
+}
+
+namespace kestrova {
+
+inline constexpr const char* new_deep_link_event = "deep-link://new-url";
+inline constexpr const char* close_requested_event = "window://close-requested";
+
+// "Not allowed to open URL …": the opener's refusal.
+std::string url_refused(const std::string& url);
+
+class ShellOperations final : public bridge::PlatformOperations {
+  public:
+    struct Hooks {
+        std::function<void(int code)> exit;
+        std::function<void()> restart;
+    };
+
+    ShellOperations(MainWindow& window, bridge::EventRegistry& events, platform::UrlOpener& opener, Hooks hooks);
+
+    void call(const std::string& operation, const nlohmann::json& args, bridge::Responder respond) override;
+
+    // Opens a URL in the system's handler if the opener's patterns allow it.
+    Result<void, std::string> open_url(const std::string& url);
+
+    // Deep links: the one the process started with, and later ones.
+    void set_current_deep_link(std::string url) { current_deep_links_ = std::vector<std::string>{std::move(url)}; }
+    void deliver_deep_link(std::string url);
+
+  private:
+    using Handler = std::function<void(const nlohmann::json& args, const bridge::Responder& respond)>;
+    MainWindow& window_;
+    bridge::EventRegistry& events_;
+    platform::UrlOpener& opener_;
+    Hooks hooks_;
+    std::optional<std::vector<std::string>> current_deep_links_;
+    std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+} // namespace kestrova

@@ -1,0 +1,282 @@
+#include "lib/web_host.hpp"
+
+#include "config/url_rules.hpp"
+#include "lib/bridge.hpp"
+#include "lib/bridge_script.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace kestrova {
+
+// Messages for the page, batched: one script per main-loop iteration instead of
+// one per message (a script per message caps at a few thousand a second).
+class DeliveryQueue final : public bridge::DeliverySink, public std::enable_shared_from_this<DeliveryQueue> {
+  public:
+    explicit DeliveryQueue(WebKitWebView* view) : view_(view) {}
+
+    void deliver(std::uint64_t callback_id, nlohmann::ordered_json payload) override {
+        std::lock_guard lock(mutex_);
+        pending_.emplace_back(callback_id, std::move(payload));
+        if (!scheduled_) {
+            scheduled_ = true;
+            auto* self = new std::shared_ptr<DeliveryQueue>(shared_from_this());
+            g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &DeliveryQueue::flush, self, [](gpointer p) {
+                delete static_cast<std::shared_ptr<DeliveryQueue>*>(p);
+            });
+        }
+    }
+
+    // Main thread: the view is going away; later deliveries are dropped.
+    void detach() { view_.store(nullptr); }
+
+  private:
+    static gboolean flush(gpointer data) {
+        auto& self = *static_cast<std::shared_ptr<DeliveryQueue>*>(data);
+        std::vector<std::pair<std::uint64_t, nlohmann::ordered_json>> batch;
+        {
+            std::lock_guard lock(self->mutex_);
+            batch.swap(self->pending_);
+            self->scheduled_ = false;
+        }
+        if (WebKitWebView* view = self->view_.load(); view != nullptr && !batch.empty()) {
+            auto script = bridge::delivery_script(batch);
+            webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    std::atomic<WebKitWebView*> view_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::uint64_t, nlohmann::ordered_json>> pending_;
+    bool scheduled_ = false;
+};
+
+namespace {
+
+// One reply per call, built in the calling page's script context on the main
+// thread, whichever thread answers.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    std::atomic<bool> answered{false};
+
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    ~PendingReply() {
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+};
+
+void send_reply(const std::shared_ptr<PendingReply>& pending, bridge::CommandResult result) {
+    nlohmann::ordered_json envelope = result ? nlohmann::ordered_json{{"ok", true}, {"value", std::move(result).value()}}
+                                             : nlohmann::ordered_json{{"ok", false}, {"error", result.error()}};
+    auto text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+    webkit_script_message_reply_return_value(pending->reply, value);
+    g_object_unref(value);
+}
+
+bridge::Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
+    auto pending = std::make_shared<PendingReply>(reply, context);
+    return [pending](bridge::CommandResult result) {
+        if (pending->answered.exchange(true)) {
+            return;
+        }
+        struct Job {
+            std::shared_ptr<PendingReply> pending;
+            bridge::CommandResult result;
+        };
+        auto* job = new Job{pending, std::move(result)};
+        g_main_context_invoke_full(
+            nullptr, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                auto* j = static_cast<Job*>(data);
+                send_reply(j->pending, std::move(j->result));
+                return G_SOURCE_REMOVE;
+            },
+            job, [](gpointer data) { delete static_cast<Job*>(data); });
+    };
+}
+
+void respond_not_found(WebKitURISchemeRequest* request) {
+    static const char body[] = "Not found";
+    GInputStream* stream = g_memory_input_stream_new_from_data(body, sizeof body - 1, nullptr);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof body - 1);
+    webkit_uri_scheme_response_set_status(response, 404, "Not Found");
+    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+} // namespace
+
+WebHost::WebHost(const WebHostOptions& options) : config_(options.config), files_(options.files) {
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", options.data_dir.c_str(), "base-cache-directory", options.cache_dir.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, config::app_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config::app_scheme);
+    webkit_web_context_register_uri_scheme(
+        context_, config::app_scheme,
+        [](WebKitURISchemeRequest* request, gpointer self) { static_cast<WebHost*>(self)->serve_app_file(request); },
+        this, nullptr);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    auto script = bridge::bridge_script(options.bridge_key, config_.window.label);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::message_handler_name,
+                                                                          nullptr);
+    g_signal_connect(content, (std::string("script-message-with-reply-received::") + bridge::message_handler_name).c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self) -> gboolean {
+                         static_cast<WebHost*>(self)->relay_call(value, reply);
+                         return TRUE;
+                     }),
+                     this);
+
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(context_, TRUE);
+        g_signal_connect(context_, "automation-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                             WebKitApplicationInfo* info = webkit_application_info_new();
+                             webkit_application_info_set_name(info, config::product_name);
+                             webkit_application_info_set_version(info, 0, 6, 2);
+                             webkit_automation_session_set_application_info(session, info);
+                             webkit_application_info_unref(info);
+                             g_signal_connect(session, "create-web-view",
+                                              G_CALLBACK(+[](WebKitAutomationSession*, gpointer host) {
+                                                  return static_cast<WebHost*>(host)->view();
+                                              }),
+                                              self);
+                         }),
+                         this);
+    }
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                         content, "is-controlled-by-automation", options.automation, nullptr));
+    g_object_unref(content);
+    g_object_ref_sink(view_);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, options.automation);
+
+    g_signal_connect(view_, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                         return static_cast<WebHost*>(self)->decide_policy(decision, type) ? TRUE : FALSE;
+                     }),
+                     this);
+    // window.open and friends never get a window.
+    g_signal_connect(view_, "create",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                         return nullptr;
+                     }),
+                     nullptr);
+
+    deliveries_ = std::make_shared<DeliveryQueue>(view_);
+}
+
+WebHost::~WebHost() {
+    deliveries_->detach();
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_unref(view_);
+    g_object_unref(context_);
+}
+
+GtkWidget* WebHost::widget() const { return GTK_WIDGET(view_); }
+
+std::shared_ptr<bridge::DeliverySink> WebHost::sink() const { return deliveries_; }
+
+void WebHost::load_start_page() { webkit_web_view_load_uri(view_, config_.start_url.c_str()); }
+
+bool WebHost::shows_interface() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri != nullptr && config::has_origin(uri, config_.content_origin);
+}
+
+void WebHost::serve_app_file(WebKitURISchemeRequest* request) const {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const config::EmbeddedFile* file = nullptr;
+    if (uri != nullptr && path != nullptr && config::has_origin(uri, config::app_origin)) {
+        file = config::find_embedded(files_, path);
+    }
+    if (file == nullptr) {
+        return respond_not_found(request);
+    }
+    auto body = config::decompress(*file);
+    if (!body) {
+        return respond_not_found(request);
+    }
+    auto* bytes = new std::string(std::move(body).value());
+    GBytes* data = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+    g_bytes_unref(data);
+    g_object_unref(stream);
+
+    auto type = std::string(config::content_type_for(file->path));
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    if (file->path.ends_with(".html")) {
+        soup_message_headers_append(headers, "Content-Security-Policy", config_.content_security_policy.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers); // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+bool WebHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return false; // responses: default handling
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string target = uri != nullptr ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && config::has_origin(target, config_.content_origin)) {
+        webkit_policy_decision_use(decision);
+        return true;
+    }
+    webkit_policy_decision_ignore(decision);
+    // Only a link the user clicked may reach the system's handler; an iframe or
+    // a script redirect never does.
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && open_link_) {
+        open_link_(target);
+    }
+    return true;
+}
+
+void WebHost::relay_call(JSCValue* message, WebKitScriptMessageReply* reply) {
+    auto respond = make_responder(reply, jsc_value_get_context(message));
+    if (!jsc_value_is_string(message) || !on_call_) {
+        return respond(fail(std::string(bridge::invalid_key_text)));
+    }
+    char* text = jsc_value_to_string(message);
+    std::string call(text);
+    g_free(text);
+    on_call_(call, shows_interface(), std::move(respond));
+}
+
+} // namespace kestrova

@@ -1,0 +1,114 @@
+#include "platform/url_scheme_registration.hpp"
+
+#include "config/app_config.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+namespace kestrova::platform {
+namespace {
+
+std::string handler_file_name(const std::string& scheme) {
+    return std::string(config::identifier) + "." + scheme + "-handler.desktop";
+}
+
+// Writes through a sibling temporary file so a half-written entry never
+// replaces a good one.
+Result<void, std::string> write_atomically(const std::filesystem::path& path, const std::string& content) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+        return fail(path.parent_path().string() + ": " + ec.message());
+    }
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return fail(temporary.string() + ": " + std::strerror(errno));
+        }
+        out << content;
+        out.flush();
+        if (!out) {
+            return fail(temporary.string() + ": " + std::strerror(errno));
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return fail(path.string() + ": " + ec.message());
+    }
+    return {};
+}
+
+} // namespace
+
+Result<std::string, std::string> desktop_exec_line(const std::string& executable) {
+    std::string quoted = "\"";
+    for (char c : executable) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return fail("the executable path holds a control character: " + executable);
+        }
+        switch (c) {
+        case '"':
+        case '`':
+        case '$':
+            quoted += '\\';
+            quoted += c;
+            break;
+        case '\\':
+            // Escaped once for the quoting, and each backslash once more
+            // because Exec is a string value.
+            quoted += "\\\\\\\\";
+            break;
+        case '%':
+            quoted += "%%";
+            break;
+        default:
+            quoted += c;
+        }
+    }
+    quoted += "\" %u";
+    return quoted;
+}
+
+Result<void, std::string> register_url_scheme(const std::string& scheme, const std::string& executable) {
+    auto exec = desktop_exec_line(executable);
+    if (!exec) {
+        return fail(exec.error());
+    }
+    const std::filesystem::path applications = std::filesystem::path(g_get_user_data_dir()) / "applications";
+    const auto path = applications / handler_file_name(scheme);
+    const std::string entry = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=" + std::string(config::product_name) + "\n"
+                              "Exec=" + *exec + "\n"
+                              "Icon=" + std::string(config::identifier) + "\n"
+                              "Terminal=false\n"
+                              "NoDisplay=true\n"
+                              "MimeType=x-scheme-handler/" + scheme + ";\n";
+    if (auto written = write_atomically(path, entry); !written) {
+        return written;
+    }
+
+    GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
+    if (!info) {
+        return fail(path.string() + ": unreadable desktop entry");
+    }
+    GError* error = nullptr;
+    const std::string content_type = "x-scheme-handler/" + scheme;
+    if (!g_app_info_set_as_default_for_type(G_APP_INFO(info.get()), content_type.c_str(), &error)) {
+        std::string message = error != nullptr ? error->message : "cannot set the default handler";
+        g_clear_error(&error);
+        return fail(message);
+    }
+    return {};
+}
+
+} // namespace kestrova::platform
