@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::assets {
+
+// Manifests may write digests in upper case; what we compute is lower case.
+inline bool same_digest(std::string_view computed, std::string_view listed) {
+    if (computed.size() != listed.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+        char c = listed[i];
+        if (c >= 'A' && c <= 'F') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (computed[i] != c) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline std::string lower_digest(std::string_view digest) {
+    std::string out(digest);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'F') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+} // namespace kestrova::assets

@@ -1,0 +1,694 @@
+#include "assets/downloads.hpp"
+
+#include "assets/digest_text.hpp"
+#include "assets/file_ops.hpp"
+#include "assets/sha256.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+namespace kestrova::assets {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// ---- URLs -------------------------------------------------------------------
+
+std::string pack_base_url(std::string_view baseUrl, std::string_view pack) {
+    while (!baseUrl.empty() && baseUrl.back() == '/') {
+        baseUrl.remove_suffix(1);
+    }
+    std::string url(baseUrl);
+    url += '/';
+    url += pack;
+    return url;
+}
+
+std::string percent_encode(std::string_view segment) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(segment.size() * 3);
+    for (char c : segment) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string file_url(std::string_view packBaseUrl, std::string_view path) {
+    std::string url(packBaseUrl);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        url += '/';
+        url += percent_encode(path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos) {
+            return url;
+        }
+        start = slash + 1;
+    }
+}
+
+AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
+    for (const auto& dir : runIndex.unsyncedDirs) {
+        (void)sync_directory(dir.empty() ? packDir : packDir / dir);
+    }
+    runIndex.unsyncedDirs.clear();
+    return save_index(indexPath, runIndex.index);
+}
+
+namespace {
+
+constexpr std::size_t kPauseAbove = 4U << 20;  // bytes waiting for the disk before a transfer is paused
+constexpr std::size_t kResumeBelow = 1U << 20;
+constexpr auto kIdlePoll = std::chrono::milliseconds(100);
+
+// ---- Per-download state ------------------------------------------------------
+
+struct FileJob {
+    enum class Kind { Prepare, Open, Chunk, Finish };
+    Kind kind;
+    std::vector<char> data;                // Chunk
+    std::optional<AssetError> netFailure;  // Finish
+};
+
+class DownloadLoop;
+
+struct Download {
+    Download(const ManifestEntry& wanted, DownloadLoop& owner) : entry(wanted), loop(owner) {}
+
+    const ManifestEntry& entry;
+    DownloadLoop& loop;
+    std::string url;
+    std::string parentRel; // folder of the file relative to the pack
+    std::string leaf;
+    std::string partName;
+
+    // Network thread only.
+    unsigned attempt = 0;
+    std::optional<HttpRequest> request;
+    bool statusSeen = false;
+    std::optional<AssetError> netFailure;
+    // Written by the network thread during a transfer, read by the file
+    // worker once the Finish job is queued (the queue orders them).
+    std::uint64_t received = 0;
+
+    // Shared between the two sides.
+    std::atomic<std::size_t> buffered{0};
+    std::atomic<bool> paused{false};
+    std::atomic<bool> abortTransfer{false}; // the file side failed: stop receiving
+
+    // File worker only.
+    UniqueFd parentDir;
+    UniqueFd partFile;
+    std::optional<Sha256> hash;
+    std::optional<AssetError> fileFailure;
+
+    // Strand: jobs of one download run one at a time, in order.
+    std::mutex jobMutex;
+    std::deque<FileJob> jobs;
+    bool scheduled = false;
+};
+
+using DownloadPtr = std::shared_ptr<Download>;
+
+// What the file side reports back to the network loop.
+struct LoopEvent {
+    enum class Kind { Ready, AttemptFailed, Done, Resume };
+    Kind kind;
+    DownloadPtr download;
+    std::optional<AssetError> error;
+};
+
+// ---- File workers ------------------------------------------------------------
+
+// A small pool that runs each download's jobs in order, on any free thread.
+class FileWorkers {
+  public:
+    using Handler = std::function<void(const DownloadPtr&, FileJob&)>;
+
+    FileWorkers(std::size_t count, Handler handler) : handler_(std::move(handler)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            threads_.emplace_back([this] { run(); });
+        }
+    }
+    FileWorkers(const FileWorkers&) = delete;
+    FileWorkers& operator=(const FileWorkers&) = delete;
+    ~FileWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    void post(const DownloadPtr& download, FileJob job) {
+        {
+            std::lock_guard lock(download->jobMutex);
+            download->jobs.push_back(std::move(job));
+            if (download->scheduled) {
+                return;
+            }
+            download->scheduled = true;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            ready_.push_back(download);
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            DownloadPtr download;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !ready_.empty(); });
+                if (ready_.empty()) {
+                    return;
+                }
+                download = std::move(ready_.front());
+                ready_.pop_front();
+            }
+            for (;;) {
+                FileJob job;
+                {
+                    std::lock_guard lock(download->jobMutex);
+                    if (download->jobs.empty()) {
+                        download->scheduled = false;
+                        break;
+                    }
+                    job = std::move(download->jobs.front());
+                    download->jobs.pop_front();
+                }
+                handler_(download, job);
+            }
+        }
+    }
+
+    Handler handler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<DownloadPtr> ready_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// ---- Progress reporter -------------------------------------------------------
+
+class ProgressReporter {
+  public:
+    explicit ProgressReporter(DownloadContext& context) : context_(context) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ProgressReporter(const ProgressReporter&) = delete;
+    ProgressReporter& operator=(const ProgressReporter&) = delete;
+    ~ProgressReporter() { stop(); }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stopped_) {
+            lock.unlock();
+            context_.emit(DownloadingProgress{context_.doneBytes.load(), context_.totalBytes,
+                                              context_.doneFiles.load(), context_.totalFiles});
+            lock.lock();
+            wake_.wait_for(lock, context_.reportInterval, [this] { return stopped_; });
+        }
+    }
+
+    DownloadContext& context_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
+// ---- Folders inside the pack, never through a symbolic link -------------------
+
+// Opens the folder `relative` below `packDir`, creating missing levels, refusing
+// to step through a symbolic link (which could lead out of the pack).
+AssetResult<UniqueFd> open_pack_subdir(int packDir, const fs::path& packPath, std::string_view relative) {
+    UniqueFd current(::dup(packDir));
+    if (!current.valid()) {
+        return kestrova::fail(io_error(errno, packPath.string()));
+    }
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        if (slash == std::string_view::npos) {
+            slash = relative.size();
+        }
+        const std::string name(relative.substr(start, slash - start));
+        const auto where = [&] { return (packPath / std::string(relative.substr(0, slash))).string(); };
+        int next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(current.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+                return kestrova::fail(io_error(errno, where()));
+            }
+            next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (next < 0) {
+            return kestrova::fail(io_error(errno, where()));
+        }
+        current = UniqueFd(next);
+        start = slash + 1;
+    }
+    return current;
+}
+
+// ---- The loop ------------------------------------------------------------------
+
+// Drives every transfer from one thread through the client's multi handle;
+// file work goes to the workers, which report back through an event inbox.
+class DownloadLoop {
+  public:
+    DownloadLoop(DownloadContext& context, const std::vector<ManifestEntry>& pending, int packDir)
+        : context_(context), pending_(pending), packDir_(packDir),
+          packBase_(pack_base_url(context.baseUrl, context.pack)),
+          workers_(std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, 4),
+                   [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
+    DownloadLoop(const DownloadLoop&) = delete;
+    DownloadLoop& operator=(const DownloadLoop&) = delete;
+
+    ~DownloadLoop() {
+        // Only reached with nothing in flight; detach any handle left by an exception path.
+        for (auto& [easy, download] : active_) {
+            curl_multi_remove_handle(context_.client.multi(), easy);
+        }
+    }
+
+    std::vector<AssetResult<void>> run() {
+        CURLM* multi = context_.client.multi();
+        std::size_t next = 0;
+        while (next < pending_.size() || inFlight_ > 0) {
+            while (inFlight_ < kMaxTransfers && next < pending_.size()) {
+                start(pending_[next++]);
+            }
+            start_due_retries();
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    transfer_done(message->easy_handle, message->data.result);
+                }
+            }
+            if (!handle_events() && inFlight_ > 0) {
+                curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
+            }
+        }
+        return std::move(results_);
+    }
+
+  private:
+    // ---- network side: the loop thread ----
+
+    void start(const ManifestEntry& entry) {
+        auto download = std::make_shared<Download>(entry, *this);
+        download->url = file_url(packBase_, entry.path);
+        const auto slash = entry.path.rfind('/');
+        download->parentRel = slash == std::string::npos ? std::string() : entry.path.substr(0, slash);
+        download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+        download->partName = download->leaf + std::string(kPartSuffix);
+        ++inFlight_;
+        workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
+    }
+
+    void begin_attempt(const DownloadPtr& download) {
+        if (context_.cancel.load()) {
+            finish(download, cancelled_error());
+            return;
+        }
+        ++download->attempt;
+        download->received = 0;
+        download->statusSeen = false;
+        download->netFailure.reset();
+        download->paused.store(false);
+        download->abortTransfer.store(false);
+        auto prepared = context_.client.prepare_get(download->url, context_.downloadToken);
+        if (!prepared) {
+            attempt_failed(download, std::move(prepared.error()));
+            return;
+        }
+        download->request.emplace(std::move(prepared).value());
+        CURL* easy = download->request->easy.get();
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadLoop::on_body);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, download.get());
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadLoop::on_progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, download.get());
+        if (curl_multi_add_handle(context_.client.multi(), easy) != CURLM_OK) {
+            download->request.reset();
+            attempt_failed(download, make_error(code::network, "cannot start the HTTP request"));
+            return;
+        }
+        active_.emplace(easy, download);
+    }
+
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* owner) {
+        auto* download = static_cast<Download*>(owner);
+        return download->loop.receive(*download, data, size * count);
+    }
+
+    static int on_progress(void* owner, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
+                           curl_off_t /*ulnow*/) {
+        // Also called while the peer is silent, so a stalled transfer notices cancellation.
+        auto* download = static_cast<Download*>(owner);
+        return download->loop.context_.cancel.load() || download->abortTransfer.load() ? 1 : 0;
+    }
+
+    std::size_t receive(Download& download, const char* data, std::size_t length) {
+        if (context_.cancel.load()) {
+            download.netFailure = cancelled_error();
+            return 0;
+        }
+        if (download.abortTransfer.load()) {
+            return 0;
+        }
+        if (!download.statusSeen) {
+            if (auto refused = status_failure(download); refused) {
+                download.netFailure = std::move(refused);
+                return 0;
+            }
+            download.statusSeen = true;
+            workers_.post(shared(download), FileJob{FileJob::Kind::Open, {}, {}});
+        }
+        if (download.buffered.load() > kPauseAbove) {
+            // Paused first, then looked again: a worker that drained meanwhile either
+            // shows up here or sees the flag and asks for a resume.
+            download.paused.store(true);
+            if (download.buffered.load() > kResumeBelow) {
+                return CURL_WRITEFUNC_PAUSE; // curl hands the same data again once resumed
+            }
+            download.paused.store(false);
+        }
+        // Never keep more than size + 1 bytes: one too many already proves the body wrong.
+        const std::uint64_t room = download.entry.size + 1 - download.received;
+        const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, room));
+        if (kept > 0) {
+            download.received += kept;
+            download.buffered.fetch_add(kept);
+            context_.doneBytes.fetch_add(kept);
+            workers_.post(shared(download), FileJob{FileJob::Kind::Chunk, std::vector<char>(data, data + kept), {}});
+        }
+        if (kept < length) {
+            download.netFailure = make_error(code::network, message::bad_download);
+            return 0;
+        }
+        return length;
+    }
+
+    std::optional<AssetError> status_failure(const Download& download) const {
+        const long status = download.request->status();
+        if (status == 401 || status == 403) {
+            return make_error(code::token_expired, message::files_refused);
+        }
+        if (status >= 400 && status <= 599) {
+            return make_error(code::network, describe_status(status, download.url));
+        }
+        return std::nullopt;
+    }
+
+    void transfer_done(CURL* easy, CURLcode result) {
+        auto found = active_.find(easy);
+        if (found == active_.end()) {
+            return;
+        }
+        DownloadPtr download = found->second;
+        active_.erase(found);
+        curl_multi_remove_handle(context_.client.multi(), easy);
+
+        std::optional<AssetError> failure = std::move(download->netFailure);
+        if (!failure && result != CURLE_OK) {
+            failure = context_.cancel.load() && result == CURLE_ABORTED_BY_CALLBACK
+                          ? cancelled_error()
+                          : make_error(code::network, download->request->describe(result));
+        }
+        if (!failure && !download->statusSeen) {
+            // Nothing was received: an empty body, or an error status without one.
+            failure = status_failure(*download);
+            if (!failure) {
+                download->statusSeen = true;
+                workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
+            }
+        }
+        download->request.reset();
+        workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
+    }
+
+    void attempt_failed(const DownloadPtr& download, AssetError error) {
+        if (error.retryable() && download->attempt < kMaxAttempts) {
+            const auto nominal = std::chrono::milliseconds(2000) * download->attempt;
+            const auto wait = context_.backoff ? context_.backoff(nominal) : nominal;
+            retries_.emplace(Clock::now() + wait, download);
+            return;
+        }
+        finish(download, std::move(error));
+    }
+
+    void finish(const DownloadPtr& /*download*/, std::optional<AssetError> error) {
+        if (error) {
+            results_.emplace_back(kestrova::fail(std::move(*error)));
+        } else {
+            results_.emplace_back();
+        }
+        --inFlight_;
+    }
+
+    void start_due_retries() {
+        const auto now = Clock::now();
+        const bool cancelled = context_.cancel.load();
+        while (!retries_.empty() && (cancelled || retries_.begin()->first <= now)) {
+            DownloadPtr download = retries_.begin()->second;
+            retries_.erase(retries_.begin());
+            begin_attempt(download);
+        }
+    }
+
+    std::chrono::milliseconds poll_timeout() const {
+        auto timeout = kIdlePoll;
+        if (!retries_.empty()) {
+            const auto untilDue =
+                std::chrono::duration_cast<std::chrono::milliseconds>(retries_.begin()->first - Clock::now());
+            timeout = std::clamp(untilDue, std::chrono::milliseconds(0), timeout);
+        }
+        return timeout;
+    }
+
+    // Answers whether anything was handled (then the loop goes round without waiting).
+    bool handle_events() {
+        std::vector<LoopEvent> events;
+        {
+            std::lock_guard lock(inboxMutex_);
+            events.swap(inbox_);
+        }
+        for (auto& event : events) {
+            switch (event.kind) {
+            case LoopEvent::Kind::Ready:
+                begin_attempt(event.download);
+                break;
+            case LoopEvent::Kind::AttemptFailed:
+                attempt_failed(event.download, std::move(*event.error));
+                break;
+            case LoopEvent::Kind::Done:
+                finish(event.download, std::move(event.error));
+                break;
+            case LoopEvent::Kind::Resume:
+                if (event.download->request && event.download->paused.exchange(false)) {
+                    curl_easy_pause(event.download->request->easy.get(), CURLPAUSE_CONT);
+                }
+                break;
+            }
+        }
+        return !events.empty();
+    }
+
+    void post_event(LoopEvent event) {
+        {
+            std::lock_guard lock(inboxMutex_);
+            inbox_.push_back(std::move(event));
+        }
+        curl_multi_wakeup(context_.client.multi());
+    }
+
+    DownloadPtr shared(Download& download) const { return active_.at(download.request->easy.get()); }
+
+    // ---- file side: worker threads ----
+
+    void handle_file_job(const DownloadPtr& download, FileJob& job) {
+        switch (job.kind) {
+        case FileJob::Kind::Prepare:
+            prepare(download);
+            break;
+        case FileJob::Kind::Open:
+            open_part(*download);
+            break;
+        case FileJob::Kind::Chunk:
+            write_chunk(download, job.data);
+            break;
+        case FileJob::Kind::Finish:
+            finish_attempt(download, std::move(job.netFailure));
+            break;
+        }
+    }
+
+    void prepare(const DownloadPtr& download) {
+        auto folder = open_pack_subdir(packDir_, context_.packDir, download->parentRel);
+        if (!folder) {
+            post_event({LoopEvent::Kind::Done, download, std::move(folder.error())});
+            return;
+        }
+        download->parentDir = std::move(folder).value();
+        post_event({LoopEvent::Kind::Ready, download, std::nullopt});
+    }
+
+    std::string part_path(const Download& download) const {
+        return (context_.packDir / download.entry.path).string() + std::string(kPartSuffix);
+    }
+
+    void open_part(Download& download) {
+        download.fileFailure.reset();
+        download.hash.emplace();
+        const int fd = ::openat(download.parentDir.get(), download.partName.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            download.fileFailure = io_error(errno, part_path(download));
+            download.abortTransfer.store(true);
+            return;
+        }
+        download.partFile = UniqueFd(fd);
+    }
+
+    void write_chunk(const DownloadPtr& download, const std::vector<char>& data) {
+        if (!download->fileFailure) {
+            download->hash->update(data.data(), data.size());
+            if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
+                download->fileFailure = io_error(err, part_path(*download));
+                download->abortTransfer.store(true);
+            }
+        }
+        const std::size_t left = download->buffered.fetch_sub(data.size()) - data.size();
+        if (left < kResumeBelow && download->paused.load()) {
+            post_event({LoopEvent::Kind::Resume, download, std::nullopt});
+        }
+    }
+
+    void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure) {
+        Download& d = *download;
+        // A file-system failure explains a transfer we stopped ourselves.
+        std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
+        std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
+        if (!failure) {
+            if (::fdatasync(d.partFile.get()) != 0) {
+                failure = io_error(errno, part_path(d));
+            } else if (const int err = d.partFile.close_checked(); err != 0) {
+                failure = io_error(err, part_path(d));
+            }
+        }
+        if (!failure && (d.received != d.entry.size || !same_digest(d.hash->hex_digest(), d.entry.digest))) {
+            failure = make_error(code::network, message::bad_download);
+        }
+        if (!failure && ::renameat(d.parentDir.get(), d.partName.c_str(), d.parentDir.get(), d.leaf.c_str()) != 0) {
+            failure = io_error(errno, (context_.packDir / d.entry.path).string());
+        }
+        if (failure) {
+            d.partFile.reset();
+            ::unlinkat(d.parentDir.get(), d.partName.c_str(), 0);
+            context_.doneBytes.fetch_sub(d.received);
+            post_event({LoopEvent::Kind::AttemptFailed, download, std::move(failure)});
+            return;
+        }
+        post_event({LoopEvent::Kind::Done, download, record(d)});
+    }
+
+    // Notes the installed file in the run index; every 200th also saves it.
+    std::optional<AssetError> record(Download& d) {
+        struct stat info{};
+        if (::fstatat(d.parentDir.get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return io_error(errno, (context_.packDir / d.entry.path).string());
+        }
+        d.parentDir.reset();
+        const std::uint64_t completed = context_.doneFiles.fetch_add(1) + 1;
+        std::lock_guard lock(context_.runIndex.mutex);
+        context_.runIndex.index.files.insert_or_assign(
+            d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
+        context_.runIndex.unsyncedDirs.insert(d.parentRel);
+        if (completed % kCheckpointEvery == 0) {
+            if (auto saved = save_run_index(context_.indexPath, context_.packDir, context_.runIndex); !saved) {
+                return std::move(saved.error());
+            }
+        }
+        return std::nullopt;
+    }
+
+    DownloadContext& context_;
+    const std::vector<ManifestEntry>& pending_;
+    int packDir_;
+    std::string packBase_;
+    std::size_t inFlight_ = 0;
+    std::map<CURL*, DownloadPtr> active_;
+    std::multimap<Clock::time_point, DownloadPtr> retries_;
+    std::vector<AssetResult<void>> results_;
+    std::mutex inboxMutex_;
+    std::vector<LoopEvent> inbox_;
+    FileWorkers workers_; // last: its threads stop before the members above go away
+};
+
+} // namespace
+
+std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
+    std::vector<AssetResult<void>> results;
+    {
+        ProgressReporter reporter(context);
+        UniqueFd packDir(::open(context.packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!packDir.valid()) {
+            const AssetError failure = io_error(errno, context.packDir.string());
+            results.assign(pending.size(), kestrova::fail(failure));
+        } else {
+            DownloadLoop loop(context, pending, packDir.get());
+            results = loop.run();
+        }
+        reporter.stop();
+    }
+    context.emit(DownloadingProgress{context.doneBytes.load(), context.totalBytes, context.doneFiles.load(),
+                                     context.totalFiles});
+    return results;
+}
+
+} // namespace kestrova::assets

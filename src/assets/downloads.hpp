@@ -1,0 +1,68 @@
+// The download phase: up to eight transfers in flight over the run's client,
+// each body streamed into "<destination>.kestrova-part" while it is hashed,
+// verified by length and digest, then renamed into place.
+#pragma once
+
+#include "assets/asset_error.hpp"
+#include "assets/http_client.hpp"
+#include "assets/index.hpp"
+#include "assets/manifest.hpp"
+#include "assets/progress.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrova::assets {
+
+inline constexpr std::size_t kMaxTransfers = 8;
+inline constexpr std::uint64_t kCheckpointEvery = 200;
+inline constexpr unsigned kMaxAttempts = 3;
+inline constexpr std::string_view kPartSuffix = ".kestrova-part";
+
+// The index a run builds, shared by the downloads under its mutex.
+struct RunIndex {
+    std::mutex mutex;
+    LocalIndex index;
+    // Folders (relative to the pack) with renames not yet flushed to disk.
+    std::set<std::string> unsyncedDirs;
+};
+
+// Flushes the folders that received files, then writes the index. Call with the mutex held.
+AssetResult<void> save_run_index(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
+                                 RunIndex& runIndex);
+
+struct DownloadContext {
+    HttpClient& client;
+    std::string baseUrl;
+    std::string pack;
+    std::string downloadToken;
+    std::filesystem::path packDir;
+    std::filesystem::path indexPath;
+    RunIndex& runIndex;
+    const std::atomic<bool>& cancel;
+    ProgressSink emit;
+    std::uint64_t totalFiles = 0;
+    std::uint64_t totalBytes = 0;
+    std::atomic<std::uint64_t> doneBytes{0};
+    std::atomic<std::uint64_t> doneFiles{0};
+    std::function<std::chrono::milliseconds(std::chrono::milliseconds)> backoff;
+    std::chrono::milliseconds reportInterval{250};
+};
+
+// baseUrl without its trailing slashes, "/", the pack.
+std::string pack_base_url(std::string_view baseUrl, std::string_view pack);
+// Each "/"-separated segment percent-encoded (RFC 3986 unreserved kept).
+std::string file_url(std::string_view packBaseUrl, std::string_view path);
+std::string percent_encode(std::string_view segment);
+
+// One result per pending entry, in the order the downloads ended. Never stops
+// early; ends with a last "downloading" event.
+std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
+
+} // namespace kestrova::assets

@@ -1,0 +1,140 @@
+#include "assets/engine.hpp"
+
+#include "assets/check.hpp"
+#include "assets/discovery.hpp"
+#include "assets/downloads.hpp"
+#include "assets/index.hpp"
+#include "assets/manifest_fetch.hpp"
+#include "assets/rules.hpp"
+
+#include <exception>
+#include <unordered_set>
+
+namespace kestrova::assets {
+
+namespace fs = std::filesystem;
+
+nlohmann::ordered_json sync_result_json(const SyncResult& result) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["version"] = result.version;
+    out["downloadedFiles"] = result.downloadedFiles;
+    out["downloadedBytes"] = result.downloadedBytes;
+    return out;
+}
+
+namespace {
+
+AssetResult<CheckResult> run_check(const fs::path& packDir, const Manifest& manifest, const fs::path& indexFile,
+                                   bool ignorePreviousIndex, const std::atomic<bool>& cancel,
+                                   const ProgressSink& emit) {
+    try {
+        const LocalIndex previous = ignorePreviousIndex ? LocalIndex{} : load_index(indexFile);
+        auto checked = check_pack(packDir, manifest.files, previous, cancel, emit);
+        if (!checked) {
+            return checked;
+        }
+        // Two entries for one path would share a destination and a temporary
+        // file: download the first one only.
+        std::unordered_set<std::string> seen;
+        seen.reserve(checked->pending.size());
+        std::erase_if(checked->pending,
+                      [&seen](const ManifestEntry& entry) { return !seen.insert(entry.path).second; });
+        return checked;
+    } catch (const std::exception& failure) {
+        return kestrova::fail(io_error_text(failure.what()));
+    }
+}
+
+} // namespace
+
+AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest& request, const ProgressSink& emit,
+                                 const std::atomic<bool>& cancel, const RunOptions& options) {
+    if (!valid_identifier(request.serverId) || !valid_identifier(request.pack)) {
+        return kestrova::fail(make_error(code::invalid_manifest, message::bad_identifier));
+    }
+    const auto gameDir = find_game_dir(request.gameDir, context.steamPath);
+    if (!gameDir) {
+        return kestrova::fail(make_error(code::game_not_found, message::game_not_found));
+    }
+    auto indexFile = index_path(context, request.serverId, request.pack);
+    if (!indexFile) {
+        return kestrova::fail(std::move(indexFile.error()));
+    }
+    const fs::path packDir = pack_dir(*gameDir, request.pack);
+    auto client = HttpClient::create(context.http);
+    if (!client) {
+        return kestrova::fail(std::move(client.error()));
+    }
+    auto manifest = options.manifestSource ? options.manifestSource(**client, request)
+                                           : fetch_manifest(**client, request);
+    if (!manifest) {
+        return kestrova::fail(std::move(manifest.error()));
+    }
+
+    auto checked = run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit);
+    if (!checked) {
+        return kestrova::fail(std::move(checked.error()));
+    }
+    const auto& pending = checked->pending;
+    SyncResult result{manifest->version, pending.size(), 0};
+    for (const auto& entry : pending) {
+        result.downloadedBytes += entry.size;
+    }
+
+    if (request.dryRun) {
+        if (auto saved = save_index(*indexFile, checked->index); !saved) {
+            return kestrova::fail(std::move(saved.error()));
+        }
+        return result;
+    }
+
+    RunIndex runIndex;
+    runIndex.index = std::move(checked->index);
+    if (pending.empty()) {
+        runIndex.index.version = manifest->version;
+        if (auto saved = save_index(*indexFile, runIndex.index); !saved) {
+            return kestrova::fail(std::move(saved.error()));
+        }
+        return result;
+    }
+
+    std::error_code ec;
+    fs::create_directories(packDir, ec);
+    if (ec) {
+        return kestrova::fail(io_error(ec.value(), packDir.string()));
+    }
+    DownloadContext downloads{.client = **client,
+                              .baseUrl = request.baseUrl,
+                              .pack = request.pack,
+                              .downloadToken = request.downloadToken,
+                              .packDir = packDir,
+                              .indexPath = *indexFile,
+                              .runIndex = runIndex,
+                              .cancel = cancel,
+                              .emit = emit,
+                              .totalFiles = result.downloadedFiles,
+                              .totalBytes = result.downloadedBytes,
+                              .doneBytes = {},
+                              .doneFiles = {},
+                              .backoff = context.backoff,
+                              .reportInterval = context.reportInterval};
+    const auto outcomes = download_phase(downloads, pending);
+
+    std::lock_guard lock(runIndex.mutex);
+    for (const auto& outcome : outcomes) {
+        if (!outcome) {
+            // Keep what was verified so far; the version stays unset.
+            if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+                return kestrova::fail(std::move(saved.error()));
+            }
+            return kestrova::fail(outcome.error());
+        }
+    }
+    runIndex.index.version = manifest->version;
+    if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+        return kestrova::fail(std::move(saved.error()));
+    }
+    return result;
+}
+
+} // namespace kestrova::assets

@@ -1,0 +1,46 @@
+// Small POSIX helpers that report failures as io errors.
+#pragma once
+
+#include "assets/asset_error.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace kestrova::assets {
+
+// Owns one file descriptor.
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    void reset();
+    // Closes now and reports a failure of the close itself.
+    int close_checked();
+
+  private:
+    int fd_ = -1;
+};
+
+// Writes all of `data`, retrying short writes and interruptions; answers errno or 0.
+int write_all(int fd, const char* data, std::size_t size);
+
+// Flushes a folder so that a rename inside it survives a power cut.
+int sync_directory(const std::filesystem::path& dir);
+
+// Replaces `path` with `content`: temporary sibling `tempPath`, flushed, renamed, folder flushed.
+AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
+                               std::string_view content);
+
+// Milliseconds since 1970 of a stat time, 0 before 1970.
+std::uint64_t epoch_millis(const struct timespec& time);
+
+} // namespace kestrova::assets

@@ -1,0 +1,158 @@
+#include "assets/http_client.hpp"
+
+#include <cstring>
+#include <mutex>
+
+namespace kestrova::assets {
+
+namespace {
+
+std::once_flag curlInitialised;
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+const char* reason_phrase(long status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 410: return "Gone";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+std::string describe_status(long status, const std::string& url) {
+    std::string text = "HTTP status " + std::to_string(status);
+    if (const char* reason = reason_phrase(status)) {
+        text += ' ';
+        text += reason;
+    }
+    return text + " for url (" + url + ")";
+}
+
+std::string HttpRequest::describe(CURLcode result) const {
+    std::string text = curl_easy_strerror(result);
+    if (errorBuffer && errorBuffer[0] != '\0') {
+        std::string detail = errorBuffer.get();
+        while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
+            detail.pop_back();
+        }
+        text += ": " + detail;
+    }
+    return text;
+}
+
+long HttpRequest::status() const {
+    long code = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+AssetResult<std::unique_ptr<HttpClient>> HttpClient::create(const HttpSettings& settings) {
+    CURLcode init = CURLE_OK;
+    std::call_once(curlInitialised, [&init] { init = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (init != CURLE_OK) {
+        return kestrova::fail(make_error(code::network, curl_easy_strerror(init)));
+    }
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) {
+        return kestrova::fail(make_error(code::network, "cannot create the HTTP client"));
+    }
+    return std::unique_ptr<HttpClient>(new HttpClient(multi, settings));
+}
+
+HttpClient::~HttpClient() { curl_multi_cleanup(multi_); }
+
+AssetResult<HttpRequest> HttpClient::prepare_get(const std::string& url, const std::string& bearerToken) const {
+    HttpRequest request;
+    request.easy.reset(curl_easy_init());
+    if (!request.easy) {
+        return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
+    }
+    request.errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
+    request.errorBuffer[0] = '\0';
+    const std::string authorization = "Authorization: Bearer " + bearerToken;
+    request.headers.reset(curl_slist_append(nullptr, authorization.c_str()));
+    if (!request.headers) {
+        return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
+    }
+    CURL* easy = request.easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer.get());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers.get());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // Custom Authorization headers stay with the original host and port.
+    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+    // Less than one byte per second for the read time-out: the peer went silent.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    return request;
+}
+
+kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string& url,
+                                                              const std::string& bearerToken) {
+    auto prepared = prepare_get(url, bearerToken);
+    if (!prepared) {
+        return kestrova::fail(HttpFailure{prepared.error().message});
+    }
+    HttpRequest& request = *prepared;
+    HttpResponse response;
+    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
+    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &response.body);
+
+    // Through the multi handle, so that the connection stays in its cache for the downloads.
+    if (curl_multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
+        return kestrova::fail(HttpFailure{"cannot start the HTTP request"});
+    }
+    CURLcode outcome = CURLE_OK;
+    bool finished = false;
+    while (!finished) {
+        int running = 0;
+        if (const CURLMcode step = curl_multi_perform(multi_, &running); step != CURLM_OK) {
+            curl_multi_remove_handle(multi_, request.easy.get());
+            return kestrova::fail(HttpFailure{curl_multi_strerror(step)});
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == request.easy.get()) {
+                outcome = message->data.result;
+                finished = true;
+            }
+        }
+        if (!finished) {
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+    curl_multi_remove_handle(multi_, request.easy.get());
+    response.status = request.status();
+    if (outcome != CURLE_OK) {
+        if (response.status == 0) {
+            return kestrova::fail(HttpFailure{request.describe(outcome)});
+        }
+        response.bodyError = request.describe(outcome);
+    }
+    return response;
+}
+
+} // namespace kestrova::assets

@@ -1,0 +1,72 @@
+// The HTTP client of one run: one libcurl multi handle, so that the manifest
+// request and every file transfer share its connection cache.
+#pragma once
+
+#include "assets/asset_error.hpp"
+#include "assets/context.hpp"
+
+#include <chrono>
+#include <curl/curl.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kestrova::assets {
+
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// One configured request; the headers must outlive the transfer.
+struct HttpRequest {
+    std::unique_ptr<CURL, CurlEasyDeleter> easy;
+    std::unique_ptr<curl_slist, CurlListDeleter> headers;
+    std::unique_ptr<char[]> errorBuffer;
+
+    // The client's description of a failed transfer.
+    std::string describe(CURLcode result) const;
+    long status() const;
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    // Set when the body broke off after the status line arrived.
+    std::optional<std::string> bodyError;
+};
+
+// The request could not be carried out at all (no status received).
+struct HttpFailure {
+    std::string description;
+};
+
+class HttpClient {
+  public:
+    static AssetResult<std::unique_ptr<HttpClient>> create(const HttpSettings& settings);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // A GET with "Authorization: Bearer <token>" (also for an empty token).
+    // The header goes only to the original host: a redirect elsewhere drops it.
+    AssetResult<HttpRequest> prepare_get(const std::string& url, const std::string& bearerToken) const;
+
+    // Runs one request to its end; the body is kept whatever the status.
+    // Synchronous, but through the multi handle so the connection is reused.
+    kestrova::Result<HttpResponse, HttpFailure> fetch(const std::string& url, const std::string& bearerToken);
+
+    CURLM* multi() const { return multi_; }
+
+  private:
+    HttpClient(CURLM* multi, HttpSettings settings) : multi_(multi), settings_(std::move(settings)) {}
+    CURLM* multi_;
+    HttpSettings settings_;
+};
+
+// "HTTP status 404 Not Found for url (…)".
+std::string describe_status(long status, const std::string& url);
+
+} // namespace kestrova::assets

@@ -1,0 +1,308 @@
+#include "assets/index.hpp"
+
+#include "assets/discovery.hpp"
+#include "assets/file_ops.hpp"
+#include "assets/rules.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova::assets {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using nlohmann::json;
+
+// Reads an index document straight into a LocalIndex; any deviation from the
+// expected shape rejects the whole document.
+class IndexReader : public nlohmann::json_sax<json> {
+  public:
+    explicit IndexReader(LocalIndex& out) : out_(out) {}
+    bool sawFiles() const { return sawFiles_; }
+
+    bool null() override {
+        if (skip()) {
+            return true;
+        }
+        if (where_ == Where::Version) {
+            out_.version.reset();
+            where_ = Where::Root;
+            return true;
+        }
+        return false;
+    }
+    bool boolean(bool /*value*/) override { return skip(); }
+    bool number_integer(number_integer_t /*value*/) override { return skip(); }
+    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return skip(); }
+    bool binary(binary_t& /*value*/) override { return false; }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (skip()) {
+            return true;
+        }
+        if (where_ != Where::Entry || element_ > 1) {
+            return false;
+        }
+        (element_ == 0 ? entry_.size : entry_.mtimeMs) = value;
+        ++element_;
+        return true;
+    }
+    bool string(string_t& value) override {
+        if (skip()) {
+            return true;
+        }
+        if (where_ == Where::Version) {
+            out_.version = std::move(value);
+            where_ = Where::Root;
+            return true;
+        }
+        if (where_ != Where::Entry || element_ != 2) {
+            return false;
+        }
+        entry_.digest = std::move(value);
+        ++element_;
+        return true;
+    }
+    bool start_object(std::size_t /*elements*/) override {
+        if (skip(true)) {
+            return true;
+        }
+        if (where_ == Where::Top) {
+            where_ = Where::Root;
+            return true;
+        }
+        if (where_ == Where::FilesValue) {
+            where_ = Where::Files;
+            sawFiles_ = true;
+            out_.files.clear();
+            return true;
+        }
+        return false;
+    }
+    bool key(string_t& name) override {
+        if (skipDepth_ > 0) {
+            return true;
+        }
+        if (where_ == Where::Files) {
+            path_ = std::move(name);
+            where_ = Where::EntryValue;
+            return true;
+        }
+        if (name == "version") {
+            where_ = Where::Version;
+        } else if (name == "files") {
+            where_ = Where::FilesValue;
+        } else {
+            skipNext_ = true;
+        }
+        return true;
+    }
+    bool end_object() override {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return true;
+        }
+        where_ = where_ == Where::Files ? Where::Root : Where::Done;
+        return true;
+    }
+    bool start_array(std::size_t /*elements*/) override {
+        if (skip(true)) {
+            return true;
+        }
+        if (where_ != Where::EntryValue) {
+            return false;
+        }
+        where_ = Where::Entry;
+        element_ = 0;
+        entry_ = IndexEntry{};
+        return true;
+    }
+    bool end_array() override {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return true;
+        }
+        if (where_ != Where::Entry || element_ != 3) {
+            return false;
+        }
+        out_.files.insert_or_assign(std::move(path_), std::move(entry_));
+        where_ = Where::Files;
+        return true;
+    }
+    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+                     const nlohmann::detail::exception& /*failure*/) override {
+        return false;
+    }
+
+  private:
+    enum class Where { Top, Root, Version, FilesValue, Files, EntryValue, Entry, Done };
+
+    // True when the value being read belongs to an ignored key (and enters it when nested).
+    bool skip(bool nested = false) {
+        if (skipDepth_ > 0) {
+            skipDepth_ += nested ? 1 : 0;
+            return true;
+        }
+        if (skipNext_) {
+            skipNext_ = false;
+            skipDepth_ += nested ? 1 : 0;
+            return true;
+        }
+        return false;
+    }
+
+    LocalIndex& out_;
+    Where where_ = Where::Top;
+    std::size_t skipDepth_ = 0;
+    bool skipNext_ = false;
+    bool sawFiles_ = false;
+    std::string path_;
+    IndexEntry entry_;
+    std::size_t element_ = 0;
+};
+
+void append_json_string(std::string& out, const std::string& text) {
+    out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return std::nullopt;
+    }
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return content;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::optional<fs::path> index_root(const AssetsContext& context) {
+    if (!context.appDataDir) {
+        return std::nullopt;
+    }
+    return *context.appDataDir / "assets";
+}
+
+} // namespace
+
+AssetResult<fs::path> index_path(const AssetsContext& context, const std::string& serverId,
+                                 const std::string& pack) {
+    auto root = index_root(context);
+    if (!root) {
+        return kestrova::fail(io_error_text(message::unknown_path));
+    }
+    return *root / serverId / (pack + ".json");
+}
+
+LocalIndex decode_index(std::string_view document) {
+    LocalIndex index;
+    IndexReader reader(index);
+    const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
+    if (!ok || !reader.sawFiles()) {
+        return {};
+    }
+    return index;
+}
+
+LocalIndex load_index(const fs::path& path) {
+    auto content = read_whole_file(path);
+    return content ? decode_index(*content) : LocalIndex{};
+}
+
+std::string encode_index(const LocalIndex& index) {
+    std::string out;
+    out.reserve(32 + index.files.size() * 128);
+    out += "{\"version\":";
+    if (index.version) {
+        append_json_string(out, *index.version);
+    } else {
+        out += "null";
+    }
+    out += ",\"files\":{";
+    bool first = true;
+    for (const auto& [path, entry] : index.files) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        append_json_string(out, path);
+        out += ":[";
+        out += std::to_string(entry.size);
+        out += ',';
+        out += std::to_string(entry.mtimeMs);
+        out += ',';
+        append_json_string(out, entry.digest);
+        out += ']';
+    }
+    out += "}}";
+    return out;
+}
+
+AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        return kestrova::fail(io_error(ec.value(), path.parent_path().string()));
+    }
+    fs::path tempPath = path;
+    tempPath += ".tmp";
+    return replace_file(path, tempPath, encode_index(index));
+}
+
+AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,
+                                                          const std::string& pack,
+                                                          const std::optional<std::string>& gameDir) {
+    if (!valid_identifier(serverId) || !valid_identifier(pack)) {
+        return kestrova::fail(make_error(code::invalid_manifest, message::bad_identifier));
+    }
+    const auto game = find_game_dir(gameDir, context.steamPath);
+    if (!game) {
+        return std::optional<std::string>{};
+    }
+    // The pack counts as installed only with its Assets.toml in place.
+    struct stat info{};
+    const fs::path marker = pack_dir(*game, pack) / "Assets.toml";
+    if (::stat(marker.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::optional<std::string>{};
+    }
+    auto path = index_path(context, serverId, pack);
+    if (!path) {
+        return kestrova::fail(std::move(path.error()));
+    }
+    return load_index(*path).version;
+}
+
+AssetResult<void> clear_indexes(const AssetsContext& context) {
+    auto root = index_root(context);
+    if (!root) {
+        return kestrova::fail(io_error_text(message::unknown_path));
+    }
+    std::error_code ec;
+    fs::remove_all(*root, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return kestrova::fail(io_error(ec.value(), root->string()));
+    }
+    return {};
+}
+
+} // namespace kestrova::assets

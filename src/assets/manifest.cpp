@@ -1,0 +1,263 @@
+#include "assets/manifest.hpp"
+
+#include "assets/rules.hpp"
+#include "common/json_decode.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace kestrova::assets {
+
+namespace {
+
+using nlohmann::json;
+
+// Streams the document straight into a Manifest without building a tree, and
+// stops at the first fault with its description.
+class ManifestReader : public nlohmann::json_sax<json> {
+  public:
+    explicit ManifestReader(Manifest& out) : out_(out) {}
+
+    const std::string& error() const { return error_; }
+
+    bool null() override { return scalar(json(nullptr)); }
+    bool boolean(bool value) override { return scalar(json(value)); }
+    bool number_integer(number_integer_t value) override {
+        if (at_size()) {
+            return fail("invalid value: integer `" + std::to_string(value) + "`, expected a file size");
+        }
+        return scalar(json(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (at_size()) {
+            out_.files.back().size = value;
+            ++element_;
+            return true;
+        }
+        return scalar(json(value));
+    }
+    bool number_float(number_float_t value, const string_t& /*text*/) override { return scalar(json(value)); }
+    bool binary(binary_t& /*value*/) override { return fail("unexpected binary value"); }
+
+    bool string(string_t& value) override {
+        if (skipDepth_ > 0 || skippingScalar_) {
+            skippingScalar_ = false;
+            return true;
+        }
+        if (where_ == Where::Entry) {
+            if (element_ == 0) {
+                out_.files.back().path = std::move(value);
+            } else if (element_ == 2) {
+                out_.files.back().digest = std::move(value);
+            } else if (element_ >= 3) {
+                return too_long();
+            } else {
+                return fail(json_decode::invalid_type(json(value), "a file size"));
+            }
+            ++element_;
+            return true;
+        }
+        if (where_ == Where::Field && (field_ == Field::Pack || field_ == Field::Version)) {
+            (field_ == Field::Pack ? out_.pack : out_.version) = std::move(value);
+            where_ = Where::Root;
+            return true;
+        }
+        return scalar(json(std::move(value)));
+    }
+
+    bool start_object(std::size_t /*elements*/) override {
+        if (skipDepth_ > 0 || skippingScalar_) {
+            skippingScalar_ = false;
+            ++skipDepth_;
+            return true;
+        }
+        if (where_ == Where::Top) {
+            where_ = Where::Root;
+            return true;
+        }
+        if (where_ == Where::Entry && element_ >= 3) {
+            return too_long();
+        }
+        return wrong_type("map");
+    }
+
+    bool key(string_t& name) override {
+        if (skipDepth_ > 0) {
+            return true;
+        }
+        // Root object: every key once; unknown keys are read past.
+        for (const auto& seen : seenKeys_) {
+            if (seen == name) {
+                return fail("duplicate field `" + name + "`");
+            }
+        }
+        seenKeys_.push_back(name);
+        if (name == "pack") {
+            field_ = Field::Pack;
+        } else if (name == "version") {
+            field_ = Field::Version;
+        } else if (name == "files") {
+            field_ = Field::Files;
+        } else {
+            skippingScalar_ = true;
+            return true;
+        }
+        where_ = Where::Field;
+        return true;
+    }
+
+    bool end_object() override {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return true;
+        }
+        for (const char* required : {"pack", "version", "files"}) {
+            if (std::find(seenKeys_.begin(), seenKeys_.end(), required) == seenKeys_.end()) {
+                return fail(json_decode::missing_field(required));
+            }
+        }
+        where_ = Where::Done;
+        return true;
+    }
+
+    bool start_array(std::size_t /*elements*/) override {
+        if (skipDepth_ > 0 || skippingScalar_) {
+            skippingScalar_ = false;
+            ++skipDepth_;
+            return true;
+        }
+        if (where_ == Where::Field && field_ == Field::Files) {
+            where_ = Where::Files;
+            return true;
+        }
+        if (where_ == Where::Files) {
+            where_ = Where::Entry;
+            element_ = 0;
+            out_.files.emplace_back();
+            return true;
+        }
+        if (where_ == Where::Entry && element_ >= 3) {
+            return too_long();
+        }
+        return wrong_type("sequence");
+    }
+
+    bool end_array() override {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+            return true;
+        }
+        if (where_ == Where::Entry) {
+            if (element_ != 3) {
+                return fail("invalid length " + std::to_string(element_) + ", expected " + kEntryShape);
+            }
+            where_ = Where::Files;
+            return true;
+        }
+        // End of `files`.
+        where_ = Where::Root;
+        return true;
+    }
+
+    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+                     const nlohmann::detail::exception& failure) override {
+        // Drop the library's "[json.exception.parse_error.101] " tag.
+        std::string_view what = failure.what();
+        if (const auto tagEnd = what.find("] "); what.starts_with("[json.exception") && tagEnd != what.npos) {
+            what.remove_prefix(tagEnd + 2);
+        }
+        return fail(std::string(what));
+    }
+
+  private:
+    enum class Where { Top, Root, Field, Files, Entry, Done };
+    enum class Field { Pack, Version, Files };
+    static constexpr const char* kEntryShape = "a file entry [path, size, digest]";
+
+    bool at_size() const { return skipDepth_ == 0 && !skippingScalar_ && where_ == Where::Entry && element_ == 1; }
+
+    bool too_long() { return fail("invalid length " + std::to_string(element_ + 1) + ", expected " + kEntryShape); }
+
+    const char* expected_here() const {
+        switch (where_) {
+        case Where::Top:
+            return "a manifest object";
+        case Where::Field:
+            return field_ == Field::Files ? "a sequence" : "a string";
+        case Where::Files:
+            return kEntryShape;
+        case Where::Entry:
+            return element_ == 1 ? "a file size" : "a string";
+        default:
+            return "a value";
+        }
+    }
+
+    // A scalar where it is expected is consumed by the typed callbacks above;
+    // reaching here means it is either read past or of the wrong type.
+    bool scalar(const json& value) {
+        if (skipDepth_ > 0 || skippingScalar_) {
+            skippingScalar_ = false;
+            return true;
+        }
+        if (where_ == Where::Entry && element_ >= 3) {
+            return too_long();
+        }
+        return fail(json_decode::invalid_type(value, expected_here()));
+    }
+
+    bool wrong_type(const char* received) {
+        return fail(std::string("invalid type: ") + received + ", expected " + expected_here());
+    }
+
+    bool fail(std::string reason) {
+        error_ = std::move(reason);
+        return false;
+    }
+
+    Manifest& out_;
+    Where where_ = Where::Top;
+    Field field_ = Field::Pack;
+    std::vector<std::string> seenKeys_;
+    std::size_t skipDepth_ = 0;
+    bool skippingScalar_ = false; // the next value belongs to an unknown key
+    std::size_t element_ = 0;
+    std::string error_;
+};
+
+} // namespace
+
+kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document) {
+    Manifest manifest;
+    ManifestReader reader(manifest);
+    const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
+    if (!ok) {
+        return kestrova::fail(reader.error().empty() ? std::string("malformed manifest") : reader.error());
+    }
+    return manifest;
+}
+
+AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack) {
+    if (manifest.pack != requestedPack) {
+        return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+    }
+    for (const auto& entry : manifest.files) {
+        if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
+            return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+        }
+    }
+    return {};
+}
+
+AssetResult<Manifest> parse_manifest(std::string_view document, const std::string& requestedPack) {
+    auto decoded = decode_manifest(document);
+    if (!decoded) {
+        return kestrova::fail(make_error(code::invalid_manifest, "error decoding response body: " + decoded.error()));
+    }
+    if (auto valid = validate_manifest(*decoded, requestedPack); !valid) {
+        return kestrova::fail(std::move(valid.error()));
+    }
+    return std::move(decoded).value();
+}
+
+} // namespace kestrova::assets
