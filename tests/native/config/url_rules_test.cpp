@@ -11,6 +11,8 @@ struct OpenerCase {
     bool allowed;
 };
 
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
+
 class OpenerPatterns : public testing::TestWithParam<OpenerCase> {};
 
 TEST_P(OpenerPatterns, AllowsOnlyTheConfiguredPatterns) {

@@ -1,0 +1,67 @@
+#include "lib/bridge_script.hpp"
+#include "lib/deep_links.hpp"
+#include "lib/main_window.hpp"
+#include "platform/linux/secret_vault.hpp"
+#include "platform/url_scheme_registration.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+TEST(DeepLinks, TakenOnlyWhenTheOnlyArgumentIsAKestrovaUrl) {
+    const std::string callback = "kestrova://auth/callback?code=abc&state=xyz";
+    EXPECT_EQ(deep_link_from_arguments({callback}), callback);
+    EXPECT_EQ(deep_link_from_arguments({"kestrova://shop/orders/42"}), "kestrova://shop/orders/42");
+    EXPECT_EQ(deep_link_from_arguments({"KESTROVA://auth/callback"}), "KESTROVA://auth/callback");
+    EXPECT_EQ(deep_link_from_arguments({}), std::nullopt);
+    EXPECT_EQ(deep_link_from_arguments({callback, callback}), std::nullopt);
+    EXPECT_EQ(deep_link_from_arguments({"--autostart", callback}), std::nullopt);
+    EXPECT_EQ(deep_link_from_arguments({"https://kestrova.fr/"}), std::nullopt);
+    EXPECT_EQ(deep_link_from_arguments({"kestrovax://auth"}), std::nullopt);
+    EXPECT_EQ(deep_link_from_arguments({"kestrova"}), std::nullopt);
+}
+
+TEST(Autostart, ExactCaseSensitiveWholeArgumentAnywhere) {
+    EXPECT_TRUE(has_autostart_flag({"--autostart"}));
+    EXPECT_TRUE(has_autostart_flag({"kestrova://x", "--verbose", "--autostart"}));
+    EXPECT_FALSE(has_autostart_flag({"--AUTOSTART"}));
+    EXPECT_FALSE(has_autostart_flag({"--autostart=1"}));
+    EXPECT_FALSE(has_autostart_flag({"-autostart", " --autostart"}));
+}
+
+TEST(WindowFit, ShrinksOnlyTheDimensionsThatDoNotFit) {
+    EXPECT_EQ(fitted_size({1500, 900}, {1920, 1040}), std::nullopt);
+    EXPECT_EQ(fitted_size({1500, 900}, {1500, 900}), std::nullopt);
+    EXPECT_EQ(fitted_size({1500, 900}, {1366, 728}), (Size{1366, 728}));
+    EXPECT_EQ(fitted_size({1500, 900}, {1600, 850}), (Size{1500, 850}));
+    EXPECT_EQ(fitted_size({1500, 900}, {1280, 1024}), (Size{1280, 900}));
+}
+
+TEST(SchemeRegistration, ExecLineQuotesAndEscapesThePath) {
+    EXPECT_EQ(*platform::desktop_exec_line("/opt/kestrova/kestrova-launcher"),
+              "\"/opt/kestrova/kestrova-launcher\" %u");
+    EXPECT_EQ(*platform::desktop_exec_line("/home/léa/Mes jeux/kestrova"), "\"/home/léa/Mes jeux/kestrova\" %u");
+    EXPECT_EQ(*platform::desktop_exec_line("/a\"b/$c`d/100%"), "\"/a\\\"b/\\$c\\`d/100%%\" %u");
+    EXPECT_EQ(*platform::desktop_exec_line("/a\\b"), "\"/a\\\\\\\\b\" %u");
+    EXPECT_FALSE(platform::desktop_exec_line("/a\nExec=/bin/evil"));
+}
+
+TEST(Vault, Utf16SizeCountsSurrogatePairs) {
+    EXPECT_EQ(platform::utf16_size(""), 0u);
+    EXPECT_EQ(platform::utf16_size("abc"), 6u);
+    EXPECT_EQ(platform::utf16_size("é€"), 4u);
+    EXPECT_EQ(platform::utf16_size("😀"), 4u);
+    EXPECT_EQ(platform::utf16_size(std::string(1280, 'a')), 2560u);
+}
+
+TEST(BridgeScript, CarriesTheKeyOnlyAsAJsonString) {
+    auto script = bridge::bridge_script("ab\"c</script>", "main");
+    EXPECT_NE(script.find(R"(const key = "ab\"c</script>";)"), std::string::npos);
+    EXPECT_NE(script.find("window.webkit.messageHandlers.kestrova"), std::string::npos);
+    auto delivery = bridge::delivery_script({{3, nlohmann::ordered_json{{"index", 0}, {"message", "x"}}}});
+    EXPECT_EQ(delivery, R"(window.__KESTROVA_DELIVER__ && window.__KESTROVA_DELIVER__([[3,{"index":0,"message":"x"}]]);)");
+}
+
+} // namespace
+} // namespace kestrova
