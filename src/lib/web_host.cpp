@@ -22,7 +22,9 @@ class DeliveryQueue final : public bridge::DeliverySink, public std::enable_shar
         if (!scheduled_) {
             scheduled_ = true;
             auto* self = new std::shared_ptr<DeliveryQueue>(shared_from_this());
-            g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &DeliveryQueue::flush, self, [](gpointer p) {
+            // Always queued, also from the main thread: flushing here would
+            // re-enter this lock.
+            g_idle_add_full(G_PRIORITY_DEFAULT, &DeliveryQueue::flush, self, [](gpointer p) {
                 delete static_cast<std::shared_ptr<DeliveryQueue>*>(p);
             });
         }

@@ -1,0 +1,249 @@
+// A real web view calling through the real bridge, under Xvfb.
+#include "lib/fakes.hpp"
+#include "lib/launcher.hpp"
+
+#include <brotli/encode.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+namespace kestrova {
+namespace {
+
+using testing_support::MemoryVault;
+using testing_support::RecordingOpener;
+
+std::vector<std::uint8_t> compress(const std::string& text) {
+    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
+    std::size_t size = out.size();
+    BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                          reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
+    out.resize(size);
+    return out;
+}
+
+const std::string page = R"(<!doctype html><html><head>
+<script src="/app.js"></script>
+<script>window.inlineRan = true;</script>
+</head><body>
+<a id="external" href="https://example.org/clicked">out</a>
+<a id="new-tab" target="_blank" href="https://example.org/new-tab">tab</a>
+<a id="file" target="_blank" href="file:///etc/passwd">file</a>
+</body></html>)";
+
+void pump(int milliseconds) {
+    bool done = false;
+    guint id = g_timeout_add(static_cast<guint>(milliseconds), [](gpointer d) -> gboolean {
+        *static_cast<bool*>(d) = true;
+        return G_SOURCE_REMOVE;
+    }, &done);
+    while (!done) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    (void)id;
+}
+
+template <typename Predicate> bool pump_until(Predicate predicate, int timeout_ms = 10000) {
+    for (int waited = 0; waited < timeout_ms && !predicate(); waited += 20) {
+        pump(20);
+    }
+    return predicate();
+}
+
+class WebViewBridge : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = std::filesystem::temp_directory_path() / ("kestrova-desktop-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        setenv("HOME", folder_.c_str(), 1);
+        config_ = new config::AppConfig(config::build_app_config());
+        config_->start_url = "app://localhost/index.html";
+        config_->content_origin = config::app_origin;
+        index_ = compress(page);
+        script_ = compress("window.externalRan = true;");
+        files_ = {config::EmbeddedFile{"/index.html", index_.data(), index_.size()},
+                  config::EmbeddedFile{"/app.js", script_.data(), script_.size()}};
+        auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, (folder_ / "web").string(),
+                                                       (folder_ / "cache").string(), nullptr, false,
+                                                       ShellOperations::Hooks{[](int) {}, [] {}}});
+        ASSERT_TRUE(launcher) << launcher.error();
+        launcher_ = std::move(launcher).value().release();
+        launcher_->window().present_at_start();
+        launcher_->host().load_start_page();
+        ASSERT_TRUE(pump_until([] { return !webkit_web_view_is_loading(launcher_->host().view()); }));
+    }
+
+    static void TearDownTestSuite() {
+        delete launcher_;
+        delete config_;
+        std::filesystem::remove_all(folder_);
+    }
+
+    void SetUp() override {
+        opener_.opened.clear();
+        vault_.calls = 0;
+    }
+
+    // Runs an async function body in the page; returns its result as JSON.
+    static nlohmann::json js(const std::string& body) {
+        struct State {
+            bool done = false;
+            std::string json;
+            std::string error;
+        } state;
+        webkit_web_view_call_async_javascript_function(
+            launcher_->host().view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                auto* s = static_cast<State*>(data);
+                GError* error = nullptr;
+                JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+                if (value == nullptr) {
+                    s->error = error->message;
+                    g_error_free(error);
+                } else {
+                    char* text = jsc_value_to_json(value, 0);
+                    s->json = text != nullptr ? text : "null";
+                    g_free(text);
+                    g_object_unref(value);
+                }
+                s->done = true;
+            },
+            &state);
+        EXPECT_TRUE(pump_until([&] { return state.done; }));
+        EXPECT_EQ(state.error, "");
+        return state.json.empty() ? nlohmann::json() : nlohmann::json::parse(state.json);
+    }
+
+    // The rejection text of a call, or "resolved".
+    static nlohmann::json rejection(const std::string& command, const std::string& args) {
+        return js("try { await window.__KESTROVA_BRIDGE__.invoke(" + nlohmann::json(command).dump() + ", " + args +
+                  "); return 'resolved'; } catch (e) { return typeof e === 'string' ? e : 'not a string: ' + e; }");
+    }
+
+    static std::string current_uri() { return webkit_web_view_get_uri(launcher_->host().view()); }
+
+    static inline std::filesystem::path folder_;
+    static inline config::AppConfig* config_ = nullptr;
+    static inline std::vector<std::uint8_t> index_, script_;
+    static inline std::vector<config::EmbeddedFile> files_;
+    static inline RecordingOpener opener_;
+    static inline MemoryVault vault_;
+    static inline Launcher* launcher_ = nullptr;
+};
+
+TEST_F(WebViewBridge, RoundTripThroughTheInjectedBridge) {
+    EXPECT_EQ(js("return await window.__KESTROVA_BRIDGE__.invoke('app:version');"), "0.6.2");
+    EXPECT_EQ(js("return window.__KESTROVA_BRIDGE__.windowLabel;"), "main");
+    EXPECT_EQ(js("return await window.__KESTROVA_BRIDGE__.invoke('auth_get_refresh_token');"), nullptr);
+    // The bridge object cannot be replaced by page scripts.
+    EXPECT_EQ(js("try { window.__KESTROVA_BRIDGE__ = null; } catch (e) {} "
+                 "return typeof window.__KESTROVA_BRIDGE__.invoke;"),
+              "function");
+}
+
+TEST_F(WebViewBridge, RequestsWithoutTheKeyAreRefusedBeforeAnyCommandRuns) {
+    vault_.token = "kept";
+    auto post = [](const std::string& message) {
+        return js("return JSON.parse(await window.webkit.messageHandlers.kestrova.postMessage(" +
+                  nlohmann::json(message).dump() + "));");
+    };
+    auto missing = post(R"({"cmd":"auth_clear_refresh_token","args":{}})");
+    auto wrong = post(R"({"key":"00000000000000000000","cmd":"auth_clear_refresh_token","args":{}})");
+    for (const auto& reply : {missing, wrong}) {
+        EXPECT_EQ(reply, (nlohmann::json{{"ok", false}, {"error", "Invalid bridge key"}}));
+    }
+    EXPECT_EQ(vault_.calls, 0);
+    EXPECT_EQ(vault_.token, "kept");
+}
+
+TEST_F(WebViewBridge, RejectionsAreSingleStrings) {
+    EXPECT_EQ(rejection("Assets_cancel", "{}"), "Command Assets_cancel not found");
+    EXPECT_EQ(rejection("assets_check_game_dir", "{path: 5}"),
+              "invalid args `path` for command `assets_check_game_dir`: invalid type: integer `5`, expected a string");
+    EXPECT_EQ(rejection("window:maximize", "{}"), "Command window:maximize not allowed by ACL");
+    EXPECT_EQ(rejection("window:set-size", "{width: 10, height: 10}"), "Command window:set-size not allowed by ACL");
+    EXPECT_EQ(rejection("opener:open-url", "{url: 'file:///etc/passwd'}"), "Not allowed to open URL file:///etc/passwd");
+    EXPECT_TRUE(opener_.opened.empty());
+}
+
+TEST_F(WebViewBridge, ContentSecurityPolicyBlocksInlineScripts) {
+    EXPECT_EQ(js("return [window.inlineRan === undefined, window.externalRan === true];"),
+              nlohmann::json::array({true, true}));
+    // connect-src: a fetch to an unlisted origin is refused by the policy.
+    EXPECT_EQ(js("try { await fetch('https://example.org/'); return 'fetched'; } catch (e) { return 'blocked'; }"),
+              "blocked");
+}
+
+TEST_F(WebViewBridge, NavigationStaysOnTheInterface) {
+    const auto start = current_uri();
+    js("window.location.href = 'https://example.org/away'; return null;");
+    pump(500);
+    EXPECT_EQ(current_uri(), start);
+    EXPECT_TRUE(opener_.opened.empty()) << "a script redirect must not reach the system's handler";
+
+    EXPECT_EQ(js("return window.open('https://example.org/popup') === null;"), true);
+    pump(300);
+    EXPECT_TRUE(opener_.opened.empty());
+}
+
+TEST_F(WebViewBridge, LinkClicksGoToTheOpenerUnderItsPatterns) {
+    const auto start = current_uri();
+    js("document.getElementById('new-tab').click(); return null;");
+    js("document.getElementById('file').click(); return null;");
+    js("document.getElementById('external').click(); return null;");
+    ASSERT_TRUE(pump_until([] { return opener_.opened.size() >= 2; }));
+    pump(300);
+    EXPECT_EQ(opener_.opened, (std::vector<std::string>{"https://example.org/new-tab", "https://example.org/clicked"}));
+    EXPECT_EQ(current_uri(), start);
+}
+
+TEST_F(WebViewBridge, DeepLinksReachListenersAndTheCurrentQuery) {
+    js(R"(
+      window.deepLinks = [];
+      const b = window.__KESTROVA_BRIDGE__;
+      const handler = b.transformCallback((e) => window.deepLinks.push(e.payload));
+      await b.invoke('event:listen', { event: 'deep-link://new-url', handler });
+      return null;)");
+    const std::string url = "kestrova://auth/callback?code=abc&state=xyz";
+    launcher_->operations().deliver_deep_link(url);
+    ASSERT_TRUE(pump_until([] { return js("return window.deepLinks.length;") == 1; }));
+    EXPECT_EQ(js("return window.deepLinks;"), nlohmann::json::array({nlohmann::json::array({url})}));
+    EXPECT_EQ(js("return await window.__KESTROVA_BRIDGE__.invoke('deep-link:get-current');"),
+              nlohmann::json::array({url}));
+}
+
+TEST_F(WebViewBridge, ChannelMessagesArriveInOrderAndEndOnce) {
+    auto id = js(R"(
+      window.received = [];
+      return window.__KESTROVA_BRIDGE__.transformCallback((d) => window.received.push(d));)");
+    ASSERT_TRUE(id.is_number_unsigned());
+    {
+        bridge::Channel channel(launcher_->host().sink(), id.get<std::uint64_t>());
+        std::vector<std::thread> senders;
+        for (int t = 0; t < 2; ++t) {
+            senders.emplace_back([&] {
+                for (int i = 0; i < 2500; ++i) {
+                    channel.send(nlohmann::ordered_json{{"phase", "checking"}, {"done", i}});
+                }
+            });
+        }
+        for (auto& s : senders) {
+            s.join();
+        }
+    } // ends the channel
+    ASSERT_TRUE(pump_until([] { return js("return window.received.length;") == 5001; }));
+    EXPECT_EQ(js("return window.received.every((d, i) => d.index === i);"), true);
+    EXPECT_EQ(js("return window.received[5000];"), (nlohmann::json{{"index", 5000}, {"end", true}}));
+    EXPECT_EQ(js("return Object.keys(window.received[0].message);"), nlohmann::json::array({"phase", "done"}));
+}
+
+} // namespace
+} // namespace kestrova
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
