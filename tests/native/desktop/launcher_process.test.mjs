@@ -1,0 +1,149 @@
+// The real launcher executable: single instance and forwarded deep links, the
+// hidden start, and a start that fails. Needs Xvfb and a session bus.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startLauncherSession } from '../../../e2e/support/webdriver.mjs';
+
+const binary = process.env.KESTROVA_LAUNCHER;
+assert.ok(binary, 'KESTROVA_LAUNCHER must name the launcher executable');
+
+function freshEnv(extra = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'kestrova-home-'));
+  const env = { ...process.env, HOME: home, ...extra };
+  for (const key of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[key];
+  return env;
+}
+
+function launch(args, env) {
+  const child = spawn(binary, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  child.stderrText = '';
+  child.stderr.on('data', (d) => (child.stderrText += d));
+  child.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return child;
+}
+
+async function exitWithin(child, ms) {
+  const timer = sleep(ms).then(() => 'timeout');
+  const result = await Promise.race([child.exited, timer]);
+  assert.notEqual(result, 'timeout', 'the process did not end in time');
+  return result;
+}
+
+async function stop(child) {
+  if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  await child.exited;
+}
+
+function visibleWindows() {
+  const out = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Kestrova Launcher$'], { encoding: 'utf8' });
+  return out.stdout.split('\n').filter(Boolean);
+}
+
+async function waitFor(predicate, ms = 15000, what = 'condition') {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await predicate()) return;
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+function busNameOwned(env) {
+  const out = spawnSync(
+    'gdbus',
+    ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+     '--method', 'org.freedesktop.DBus.NameHasOwner', 'com.kestrova.launcher'],
+    { encoding: 'utf8', env },
+  );
+  return out.stdout.includes('true');
+}
+
+const callback = 'kestrova://auth/callback?code=abc123&state=st4te';
+
+test('a second launch forwards a single kestrova URL as a one-element list and exits 0', async () => {
+  const env = freshEnv();
+  const session = await startLauncherSession({ binary, env });
+  try {
+    await session.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      window.__links = [];
+      const b = window.__KESTROVA_BRIDGE__;
+      const handler = b.transformCallback((e) => window.__links.push(e.payload));
+      b.invoke('event:listen', { event: 'deep-link://new-url', handler }).then(() => done(true), done);`);
+
+    const second = launch([callback], env);
+    assert.deepEqual(await exitWithin(second, 10000), { code: 0, signal: null });
+    await waitFor(async () => (await session.execute('return window.__links.length')) === 1, 10000, 'the deep link');
+    assert.deepEqual(await session.execute('return window.__links'), [[callback]]);
+    assert.deepEqual(await session.execute(`
+      return window.__KESTROVA_BRIDGE__.invoke('deep-link:get-current')`), [callback]);
+
+    // Two URLs, or a URL of another scheme: no deep link, but the window comes back.
+    for (const args of [[callback, callback], ['https://kestrova.fr/']]) {
+      await session.execute(`return window.__KESTROVA_BRIDGE__.invoke('window:hide')`);
+      await waitFor(() => visibleWindows().length === 0, 10000, 'the window to hide');
+      const other = launch(args, env);
+      assert.deepEqual(await exitWithin(other, 10000), { code: 0, signal: null });
+      await waitFor(() => visibleWindows().length === 1, 10000, 'the window to show again');
+    }
+    assert.equal(await session.execute('return window.__links.length'), 1);
+  } finally {
+    await session.close();
+  }
+});
+
+test('--autostart starts hidden; another launch shows the window', async () => {
+  const env = freshEnv();
+  const first = launch(['kestrova://shop/orders/1', '--autostart'], env);
+  try {
+    await waitFor(() => busNameOwned(env), 15000, 'the running instance');
+    await sleep(1500);
+    assert.deepEqual(visibleWindows(), []);
+    const second = launch([], env);
+    assert.deepEqual(await exitWithin(second, 10000), { code: 0, signal: null });
+    await waitFor(() => visibleWindows().length === 1, 10000, 'the window to show');
+  } finally {
+    await stop(first);
+  }
+});
+
+for (const flag of ['--AUTOSTART', '--autostart=1']) {
+  test(`${flag} is not the autostart flag`, async () => {
+    const first = launch([flag], freshEnv());
+    try {
+      await waitFor(() => visibleWindows().length === 1, 15000, 'a visible window');
+    } finally {
+      await stop(first);
+    }
+  });
+}
+
+test('a start whose scheme registration cannot be written fails with the French prefix', async () => {
+  const env = freshEnv();
+  mkdirSync(join(env.HOME, '.local', 'share'), { recursive: true });
+  writeFileSync(join(env.HOME, '.local', 'share', 'applications'), 'not a folder');
+  const child = launch([], env);
+  const { code } = await exitWithin(child, 15000);
+  assert.notEqual(code, 0);
+  assert.match(child.stderrText, /^erreur au lancement de Kestrova Launcher: .+/m);
+  assert.deepEqual(visibleWindows(), []);
+});
+
+test('without a session bus a second launch still reaches the running instance', async () => {
+  const runtime = mkdtempSync(join(tmpdir(), 'kestrova-runtime-'));
+  const env = freshEnv({ DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus', XDG_RUNTIME_DIR: runtime });
+  const first = launch(['--autostart'], env);
+  try {
+    await waitFor(() => existsSync(join(runtime, 'com.kestrova.launcher.sock')), 15000, 'the instance socket');
+    const second = launch([callback], env);
+    assert.deepEqual(await exitWithin(second, 10000), { code: 0, signal: null });
+    await waitFor(() => visibleWindows().length === 1, 10000, 'the window to show');
+    assert.equal(first.exitCode, null, 'the first instance keeps running');
+  } finally {
+    await stop(first);
+  }
+});
