@@ -1,0 +1,118 @@
+#include "assets/index.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova::assets {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+using testing::World;
+namespace fs = std::filesystem;
+
+const std::string kDigest(64, 'b');
+
+TEST(IndexLoad, IsLenient) {
+    const std::string member = R"("a.txt":[5,1700000000123,")" + kDigest + R"("])";
+    const struct {
+        std::string document;
+        bool empty;
+        std::optional<std::string> version;
+    } cases[] = {
+        {R"({"version":"v1","files":{)" + member + "}}", false, "v1"},
+        {R"({"files":{)" + member + "}}", false, std::nullopt},
+        {R"({"version":null,"files":{)" + member + R"(},"other":[1,{"k":2}]})", false, std::nullopt},
+        {R"({"version":null,"files":{}})", true, std::nullopt},
+        {R"({"version":"v1","files":[]})", true, std::nullopt},
+        {R"({"version":"v1"})", true, std::nullopt},
+        {R"({"version":7,"files":{}})", true, std::nullopt},
+        {R"({"version":"v1","files":{"a":[5,-1,"x"]}})", true, std::nullopt},
+        {R"({"version":"v1","files":{"a":[5,1]}})", true, std::nullopt},
+        {R"({"version":"v1","files":{"a":[5,1,"x",4]}})", true, std::nullopt},
+        {R"({"version":"v1","files":{"a":[5,1,"x"],"b":"bad"}})", true, std::nullopt},
+        {R"({"version":"v1","files":{)" + member, true, std::nullopt},
+        {R"({"version":"v1","files":{}} trailing)", true, std::nullopt},
+        {"\xff\xfe garbage", true, std::nullopt},
+    };
+    for (const auto& [document, empty, version] : cases) {
+        const LocalIndex index = decode_index(document);
+        EXPECT_EQ(index.files.empty(), empty) << document;
+        EXPECT_EQ(index.version, empty ? std::nullopt : version) << document;
+    }
+    const LocalIndex good = decode_index(cases[0].document);
+    EXPECT_EQ(good.files.at("a.txt"), (IndexEntry{5, 1700000000123ULL, kDigest}));
+    EXPECT_TRUE(load_index("/nonexistent/index.json").files.empty());
+}
+
+TEST(IndexSave, WritesCompactlyThroughATemporarySibling) {
+    World world;
+    const fs::path path = world.dataDir / "assets" / "srv" / "main.json";
+    LocalIndex index;
+    index.version = "v\"2";
+    index.files["dir/é.txt"] = IndexEntry{3, 42, kDigest};
+    // A temporary file left by an earlier failed rename is simply overwritten.
+    write_file(fs::path(path.string() + ".tmp"), "stale stale stale stale stale stale stale");
+    ASSERT_TRUE(save_index(path, index));
+    EXPECT_EQ(read_file(path), R"({"version":"v\"2","files":{"dir/é.txt":[3,42,")" + kDigest + R"("]}})");
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+
+    const LocalIndex reloaded = load_index(path);
+    EXPECT_EQ(reloaded.version, "v\"2");
+    EXPECT_EQ(reloaded.files, index.files);
+
+    index.version.reset();
+    ASSERT_TRUE(save_index(path, index));
+    EXPECT_TRUE(read_file(path).starts_with(R"({"version":null,"files":{)"));
+}
+
+TEST(IndexSave, ReportsFileSystemFailures) {
+    World world;
+    write_file(world.dataDir / "assets", "a file where the folder should be");
+    const auto saved = save_index(world.dataDir / "assets" / "srv" / "main.json", LocalIndex{});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, "io");
+    EXPECT_FALSE(saved.error().message.empty());
+}
+
+TEST(IndexPath, UnderTheApplicationDataFolder) {
+    World world;
+    EXPECT_EQ(*index_path(world.context, "srv-1", "main"), world.dataDir / "assets" / "srv-1" / "main.json");
+    world.context.appDataDir.reset();
+    EXPECT_EQ(index_path(world.context, "srv-1", "main").error().text(), "io: unknown path");
+    EXPECT_EQ(clear_indexes(world.context).error().text(), "io: unknown path");
+    write_file(world.pack_path("main") / "Assets.toml", "");
+    EXPECT_EQ(installed_version(world.context, "srv", "main", world.gameDir.string()).error().text(),
+              "io: unknown path");
+}
+
+TEST(InstalledVersion, NeedsAssetsTomlAndAVersionedIndex) {
+    World world;
+    LocalIndex index;
+    index.version = "v9";
+    ASSERT_TRUE(save_index(*index_path(world.context, "srv", "main"), index));
+    const auto ask = [&world](const std::string& server, const std::string& pack) {
+        return installed_version(world.context, server, pack, world.gameDir.string());
+    };
+    EXPECT_EQ(*ask("srv", "main"), std::nullopt); // no Assets.toml yet
+    write_file(world.pack_path("main") / "Assets.toml", "");
+    EXPECT_EQ(*ask("srv", "main"), "v9");
+    EXPECT_EQ(*ask("srv", "other"), std::nullopt);
+    EXPECT_EQ(ask("../srv", "main").error().text(), "invalid_manifest: identifiant invalide");
+    EXPECT_EQ(ask("srv", "").error().text(), "invalid_manifest: identifiant invalide");
+    // No game directory: nothing installed.
+    EXPECT_EQ(*installed_version(world.context, "srv", "main", (world.temp.path() / "nowhere").string()),
+              std::nullopt);
+}
+
+TEST(ClearIndexes, RemovesTheIndexRoot) {
+    World world;
+    EXPECT_TRUE(clear_indexes(world.context)); // nothing there yet
+    ASSERT_TRUE(save_index(*index_path(world.context, "srv", "main"), LocalIndex{}));
+    EXPECT_TRUE(clear_indexes(world.context));
+    EXPECT_FALSE(fs::exists(world.dataDir / "assets"));
+    EXPECT_TRUE(fs::exists(world.dataDir));
+}
+
+} // namespace
+} // namespace kestrova::assets

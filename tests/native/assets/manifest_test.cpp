@@ -1,0 +1,159 @@
+#include "assets/http_client.hpp"
+#include "assets/manifest.hpp"
+#include "assets/manifest_fetch.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova::assets {
+namespace {
+
+using testing::FaultServer;
+using testing::manifest_json;
+
+const std::string kDigest(64, 'a');
+
+TEST(ManifestDecoding, AcceptsWellFormedDocuments) {
+    const auto decoded = decode_manifest(R"({"extra":{"nested":[1,{"x":null}]},"pack":"main","version":"v1",
+        "files":[["a/b.txt",18446744073709551615,")" + kDigest + R"("],["c",0,")" + kDigest + R"("]]}  )");
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->pack, "main");
+    EXPECT_EQ(decoded->version, "v1");
+    ASSERT_EQ(decoded->files.size(), 2U);
+    EXPECT_EQ(decoded->files[0].path, "a/b.txt");
+    EXPECT_EQ(decoded->files[0].size, 18446744073709551615ULL);
+    EXPECT_EQ(decoded->files[1].digest, kDigest);
+}
+
+TEST(ManifestDecoding, RefusesMalformedDocumentsWithTheReason) {
+    const std::string d = "\"" + kDigest + "\"";
+    const struct {
+        std::string document;
+        std::string reason;
+    } cases[] = {
+        {R"({"pack":"p","pack":"p","version":"v","files":[]})", "duplicate field `pack`"},
+        {R"({"pack":"p","version":"v","files":[],"x":1,"x":2})", "duplicate field `x`"},
+        {R"({"version":"v","files":[]})", "missing field `pack`"},
+        {R"({"pack":"p","files":[]})", "missing field `version`"},
+        {R"({"pack":"p","version":"v"})", "missing field `files`"},
+        {R"({"pack":5,"version":"v","files":[]})", "invalid type: integer `5`, expected a string"},
+        {R"({"pack":"p","version":null,"files":[]})", "invalid type: null, expected a string"},
+        {R"({"pack":"p","version":"v","files":{}})", "invalid type: map, expected a sequence"},
+        {R"({"pack":"p","version":"v","files":[["a",-1,)" + d + "]]}",
+         "invalid value: integer `-1`, expected a file size"},
+        {R"({"pack":"p","version":"v","files":[["a",1.5,)" + d + "]]}",
+         "invalid type: floating point `1.5`, expected a file size"},
+        {R"({"pack":"p","version":"v","files":[["a",18446744073709551616,)" + d + "]]}",
+         "invalid type: floating point `1.8446744073709552e+19`, expected a file size"},
+        {R"({"pack":"p","version":"v","files":[["a","1",)" + d + "]]}",
+         "invalid type: string \"1\", expected a file size"},
+        {R"({"pack":"p","version":"v","files":[["a",1]]})",
+         "invalid length 2, expected a file entry [path, size, digest]"},
+        {R"({"pack":"p","version":"v","files":[["a",1,)" + d + ",4]]}",
+         "invalid length 4, expected a file entry [path, size, digest]"},
+        {R"({"pack":"p","version":"v","files":[{"path":"a"}]})",
+         "invalid type: map, expected a file entry [path, size, digest]"},
+        {R"({"pack":"p","version":"v","files":["a"]})",
+         "invalid type: string \"a\", expected a file entry [path, size, digest]"},
+        {R"({"pack":"p","version":"v","files":[[1,1,)" + d + "]]}", "invalid type: integer `1`, expected a string"},
+        {R"([])", "invalid type: sequence, expected a manifest object"},
+        {R"({"pack":"p","version":"v","files":[]} {})",
+         "parse error at line 1, column 39: syntax error while parsing value - unexpected '{'; expected end of "
+         "input"},
+        {"<!DOCTYPE html><html>Bad gateway</html>",
+         "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '<'"},
+        {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+             "expected '[', '{', or a literal"},
+    };
+    for (const auto& [document, reason] : cases) {
+        const auto decoded = decode_manifest(document);
+        ASSERT_FALSE(decoded) << document;
+        EXPECT_EQ(decoded.error(), reason) << document;
+    }
+}
+
+TEST(ManifestValidation, PackPathsAndDigests) {
+    const auto text = [](const std::string& pack, const std::string& path, const std::string& digest) {
+        return R"({"pack":")" + pack + R"(","version":"v","files":[[")" + path + R"(",1,")" + digest + R"("]]})";
+    };
+    EXPECT_TRUE(parse_manifest(text("main", "ok/file.txt", kDigest), "main"));
+    EXPECT_TRUE(parse_manifest(text("main", "ok", std::string(64, 'F')), "main"));
+    const std::string bad[] = {text("Main", "ok", kDigest), text("main", "../up", kDigest),
+                               text("main", "/abs", kDigest), text("main", "ok", std::string(63, 'a'))};
+    for (const auto& document : bad) {
+        const auto parsed = parse_manifest(document, "main");
+        ASSERT_FALSE(parsed) << document;
+        EXPECT_EQ(parsed.error().text(), "invalid_manifest: manifeste invalide") << document;
+    }
+    const auto undecodable = parse_manifest("{}", "main");
+    ASSERT_FALSE(undecodable);
+    EXPECT_EQ(undecodable.error().text(), "invalid_manifest: error decoding response body: missing field `pack`");
+}
+
+class ManifestFetch : public ::testing::Test {
+  protected:
+    AssetResult<Manifest> fetch(const std::string& path, const std::string& apiToken = "api-token") {
+        auto client = HttpClient::create(HttpSettings{});
+        EXPECT_TRUE(client);
+        SyncRequest request;
+        request.pack = "main";
+        request.manifestUrl = server.base_url() + path;
+        request.apiToken = apiToken;
+        return fetch_manifest(**client, request);
+    }
+    FaultServer server;
+};
+
+TEST_F(ManifestFetch, SendsTheApiTokenAndDecodes) {
+    server.serve("/manifest", manifest_json("main", "v7", {{"a.txt", "hello"}}));
+    const auto manifest = fetch("/manifest");
+    ASSERT_TRUE(manifest) << manifest.error().text();
+    EXPECT_EQ(manifest->version, "v7");
+    ASSERT_EQ(server.requests().size(), 1U);
+    EXPECT_EQ(server.requests()[0].authorization, "Bearer api-token");
+
+    ASSERT_TRUE(fetch("/manifest", ""));
+    EXPECT_EQ(server.requests()[1].authorization, "Bearer");
+}
+
+TEST_F(ManifestFetch, StatusesAndBrokenBodies) {
+    using testing::Fault;
+    server.serve("/manifest", manifest_json("main", "v7", {}));
+    server.serve("/html", "<html><body>Maintenance</body></html>");
+    server.script("/manifest", {Fault{Fault::Kind::Status, 401}, Fault{Fault::Kind::Status, 403},
+                                Fault{Fault::Kind::Status, 404}, Fault{Fault::Kind::Status, 500},
+                                Fault{Fault::Kind::BrokenBody}});
+    EXPECT_EQ(fetch("/manifest").error().text(), "unauthorized: session expirée");
+    EXPECT_EQ(fetch("/manifest").error().text(), "unauthorized: session expirée");
+    EXPECT_EQ(fetch("/manifest").error().text(),
+              "network: HTTP status 404 Not Found for url (" + server.base_url() + "/manifest)");
+    EXPECT_EQ(fetch("/manifest").error().text(),
+              "network: HTTP status 500 Internal Server Error for url (" + server.base_url() + "/manifest)");
+    const auto broken = fetch("/manifest");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().code, "invalid_manifest");
+    EXPECT_TRUE(broken.error().message.starts_with("error decoding response body: ")) << broken.error().message;
+
+    const auto html = fetch("/html");
+    ASSERT_FALSE(html);
+    EXPECT_EQ(html.error().text(), "invalid_manifest: error decoding response body: parse error at line 1, column 1: "
+                                   "syntax error while parsing value - invalid literal; last read: '<'");
+}
+
+TEST_F(ManifestFetch, UnreachableServerIsANetworkFailure) {
+    auto client = HttpClient::create(HttpSettings{});
+    ASSERT_TRUE(client);
+    SyncRequest request;
+    request.pack = "main";
+    request.manifestUrl = "http://127.0.0.1:1/manifest";
+    const auto manifest = fetch_manifest(**client, request);
+    ASSERT_FALSE(manifest);
+    EXPECT_EQ(manifest.error().code, "network");
+    EXPECT_FALSE(manifest.error().message.empty());
+
+    request.manifestUrl = "not a url";
+    EXPECT_EQ(fetch_manifest(**client, request).error().code, "network");
+}
+
+} // namespace
+} // namespace kestrova::assets

@@ -1,0 +1,407 @@
+// Whole runs against a local fault-injecting file service.
+#include "assets/engine.hpp"
+#include "assets/file_ops.hpp"
+#include "assets/index.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace kestrova::assets {
+namespace {
+
+using testing::EventLog;
+using testing::Fault;
+using testing::FaultServer;
+using testing::manifest_json;
+using testing::PackFile;
+using testing::part_files;
+using testing::read_file;
+using testing::sha256_of;
+using testing::World;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+class Sync : public ::testing::Test {
+  protected:
+    SyncRequest request(bool dryRun = false) const {
+        SyncRequest r;
+        r.serverId = "srv";
+        r.pack = "main";
+        r.manifestUrl = server.base_url() + "/manifest";
+        r.apiToken = "api-token";
+        r.baseUrl = server.base_url() + "//"; // trailing slashes collapse to one
+        r.downloadToken = "download-token";
+        r.gameDir = world.gameDir.string();
+        r.dryRun = dryRun;
+        return r;
+    }
+
+    void publish(const std::vector<PackFile>& files, const std::string& version = "v1") {
+        server.serve("/manifest", manifest_json("main", version, files));
+        server.serve_pack("main", files);
+    }
+
+    AssetResult<SyncResult> run(bool dryRun = false) {
+        return run_sync(world.context, request(dryRun), log.sink(), cancel);
+    }
+
+    fs::path pack() const { return world.pack_path("main"); }
+    fs::path index_file() const { return *index_path(world.context, "srv", "main"); }
+    LocalIndex index() const { return load_index(index_file()); }
+
+    std::size_t file_requests() const {
+        std::size_t count = 0;
+        for (const auto& seen : server.requests()) {
+            count += seen.target.starts_with("/main/") ? 1 : 0;
+        }
+        return count;
+    }
+
+    const DownloadingProgress& last_downloading() {
+        events = log.events();
+        EXPECT_FALSE(events.empty());
+        EXPECT_TRUE(std::holds_alternative<DownloadingProgress>(events.back()));
+        return std::get<DownloadingProgress>(events.back());
+    }
+
+    World world;
+    FaultServer server;
+    EventLog log;
+    std::atomic<bool> cancel{false};
+    std::vector<AssetProgress> events;
+};
+
+const std::vector<PackFile> kPack = {
+    {"Assets.toml", "[pack]\nname = \"main\"\n"},
+    {"dir one/é+x.bin", std::string(300000, 'q')},
+    {"deep/er/z.dat", "zzz"},
+    {"empty.bin", ""},
+};
+
+std::uint64_t pack_bytes(const std::vector<PackFile>& files) {
+    std::uint64_t total = 0;
+    for (const auto& file : files) {
+        total += file.content.size();
+    }
+    return total;
+}
+
+TEST_F(Sync, InstallsAPackVerifiesItAndRecordsIt) {
+    publish(kPack, "v1");
+    const auto result = run();
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(sync_result_json(*result).dump(),
+              R"({"version":"v1","downloadedFiles":4,"downloadedBytes":)" + std::to_string(pack_bytes(kPack)) + "}");
+    for (const auto& file : kPack) {
+        EXPECT_EQ(read_file(pack() / file.path), file.content) << file.path;
+    }
+    EXPECT_TRUE(part_files(pack()).empty());
+
+    const LocalIndex saved = index();
+    EXPECT_EQ(saved.version, "v1");
+    ASSERT_EQ(saved.files.size(), 4U);
+    EXPECT_EQ(saved.files.at("deep/er/z.dat").digest, sha256_of("zzz"));
+
+    // Tokens: the API token for the manifest only, the download token for files.
+    std::set<std::string> targets;
+    for (const auto& seen : server.requests()) {
+        targets.insert(seen.target);
+        EXPECT_EQ(seen.authorization, seen.target == "/manifest" ? "Bearer api-token" : "Bearer download-token");
+    }
+    EXPECT_TRUE(targets.count("/main/dir%20one/%C3%A9%2Bx.bin")) << "percent-encoded segments";
+    EXPECT_TRUE(targets.count("/main/empty.bin"));
+
+    // Checking first, then downloading, the last event carrying the final counters.
+    const auto dumps = log.dumps();
+    ASSERT_GE(dumps.size(), 4U);
+    EXPECT_EQ(dumps[0], R"({"phase":"checking","done":0,"total":4})");
+    EXPECT_EQ(dumps[1], R"({"phase":"checking","done":4,"total":4})");
+    EXPECT_TRUE(dumps[2].starts_with(R"({"phase":"downloading","doneBytes":)"));
+    const std::string total = std::to_string(pack_bytes(kPack));
+    EXPECT_EQ(dumps.back(), R"({"phase":"downloading","doneBytes":)" + total + R"(,"totalBytes":)" + total +
+                                R"(,"doneFiles":4,"totalFiles":4})");
+}
+
+TEST_F(Sync, AnUnchangedPackIsNotReadAgain) {
+    publish(kPack);
+    ASSERT_TRUE(run());
+    const std::size_t before = file_requests();
+
+    // Same size, same modification time, other bytes: only reading would notice.
+    const fs::path file = pack() / "deep/er/z.dat";
+    struct stat info{};
+    ::stat(file.c_str(), &info);
+    write_file(file, "ZZZ");
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+
+    const auto second = run();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->downloadedFiles, 0U);
+    EXPECT_EQ(file_requests(), before);
+    EXPECT_EQ(index().version, "v1");
+
+    // A touched but identical file is hashed again, kept, and its new time recorded.
+    write_file(file, "zzz");
+    const auto third = run();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->downloadedFiles, 0U);
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(index().files.at("deep/er/z.dat").mtimeMs, epoch_millis(info.st_mtim));
+}
+
+TEST_F(Sync, DryRunOnlyCountsAndForgetsTheVersion) {
+    publish(kPack);
+    ASSERT_TRUE(run());
+    write_file(pack() / "deep/er/z.dat", "changed size");
+    const std::size_t before = file_requests();
+    EventLog dryLog;
+
+    const auto result = run_sync(world.context, request(/*dryRun=*/true), dryLog.sink(), cancel);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->downloadedFiles, 1U);
+    EXPECT_EQ(result->downloadedBytes, 3U);
+    EXPECT_EQ(file_requests(), before);
+    ASSERT_FALSE(dryLog.events().empty());
+    for (const auto& event : dryLog.events()) {
+        EXPECT_TRUE(std::holds_alternative<CheckingProgress>(event));
+    }
+    EXPECT_EQ(index().version, std::nullopt);
+    EXPECT_EQ(*installed_version(world.context, "srv", "main", world.gameDir.string()), std::nullopt);
+}
+
+TEST_F(Sync, EmptyManifest) {
+    publish({}, "v0");
+    const auto result = run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(sync_result_json(*result).dump(), R"({"version":"v0","downloadedFiles":0,"downloadedBytes":0})");
+    EXPECT_EQ(log.dumps(), (std::vector<std::string>{R"({"phase":"checking","done":0,"total":0})"}));
+    EXPECT_EQ(index().version, "v0");
+}
+
+TEST_F(Sync, RetriesOnlyNetworkFailuresAfterTwoThenFourSeconds) {
+    const std::string content = "0123456789";
+    const struct {
+        const char* name;
+        std::vector<Fault> faults;
+        std::string error; // empty: installed
+        std::size_t requests;
+        std::vector<long> waits;
+    } cases[] = {
+        {"500 twice then 200", {{Fault::Kind::Status, 500}, {Fault::Kind::Status, 503}}, "", 3, {2000, 4000}},
+        {"wrong digest once", {{Fault::Kind::WrongContent}}, "", 2, {2000}},
+        {"connection dropped once", {{Fault::Kind::BrokenBody}}, "", 2, {2000}},
+        {"one byte short, always",
+         {{Fault::Kind::ShortBody}, {Fault::Kind::ShortBody}, {Fault::Kind::ShortBody}},
+         "network: fichier reçu incomplet ou différent", 3, {2000, 4000}},
+        {"over-long, always",
+         {{Fault::Kind::LongBody, 0, "", 5000}, {Fault::Kind::LongBody}, {Fault::Kind::LongBody}},
+         "network: fichier reçu incomplet ou différent", 3, {2000, 4000}},
+        {"403", {{Fault::Kind::Status, 403}}, "token_expired: accès aux fichiers refusé", 1, {}},
+        {"401", {{Fault::Kind::Status, 401}}, "token_expired: accès aux fichiers refusé", 1, {}},
+        {"404 three times",
+         {{Fault::Kind::Status, 404}, {Fault::Kind::Status, 404}, {Fault::Kind::Status, 404}},
+         "network: HTTP status 404 Not Found for url ({base}/main/file.bin)", 3, {2000, 4000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World fresh;
+        FaultServer files;
+        files.serve("/manifest", manifest_json("main", "v1", {{"file.bin", content}}));
+        files.serve("/main/file.bin", content);
+        files.script("/main/file.bin", c.faults);
+        SyncRequest r = request();
+        r.manifestUrl = files.base_url() + "/manifest";
+        r.baseUrl = files.base_url();
+        r.gameDir = fresh.gameDir.string();
+        EventLog runLog;
+        const auto result = run_sync(fresh.context, r, runLog.sink(), cancel);
+        const fs::path installed = fresh.pack_path("main") / "file.bin";
+        if (c.error.empty()) {
+            ASSERT_TRUE(result) << result.error().text();
+            EXPECT_EQ(read_file(installed), content);
+        } else {
+            ASSERT_FALSE(result);
+            std::string expected = c.error;
+            if (const auto at = expected.find("{base}"); at != std::string::npos) {
+                expected.replace(at, 6, files.base_url());
+            }
+            EXPECT_EQ(result.error().text(), expected);
+            EXPECT_FALSE(fs::exists(installed));
+            // A failed attempt's bytes are taken back out of the counter.
+            const auto& last = std::get<DownloadingProgress>(runLog.events().back());
+            EXPECT_EQ(last.doneBytes, 0U);
+            EXPECT_EQ(last.doneFiles, 0U);
+            EXPECT_EQ(load_index(*index_path(fresh.context, "srv", "main")).version, std::nullopt);
+        }
+        EXPECT_EQ(files.count("/main/file.bin"), c.requests);
+        EXPECT_EQ(fresh.recorded_waits(), c.waits);
+        EXPECT_TRUE(part_files(fresh.pack_path("main")).empty());
+    }
+}
+
+TEST_F(Sync, OneRefusedFileDoesNotStopTheOthers) {
+    std::vector<PackFile> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back({"f" + std::to_string(i), "content " + std::to_string(i)});
+    }
+    publish(files);
+    server.script("/main/f3", {{Fault::Kind::Status, 403}});
+    const auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "token_expired: accès aux fichiers refusé");
+    EXPECT_EQ(server.count("/main/f3"), 1U);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(fs::exists(pack() / ("f" + std::to_string(i))), i != 3) << i;
+    }
+    // The index keeps the 19 verified files, without a version.
+    const LocalIndex saved = index();
+    EXPECT_EQ(saved.version, std::nullopt);
+    EXPECT_EQ(saved.files.size(), 19U);
+    EXPECT_EQ(last_downloading().doneFiles, 19U);
+}
+
+TEST_F(Sync, AnOutdatedFileIsReplacedOnlyByVerifiedContent) {
+    publish({{"a.bin", "new content"}});
+    write_file(pack() / "a.bin", "old");
+    server.script("/main/a.bin", {{Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}});
+    ASSERT_FALSE(run());
+    EXPECT_EQ(read_file(pack() / "a.bin"), "old");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(read_file(pack() / "a.bin"), "new content");
+}
+
+TEST_F(Sync, CheckpointsEvery200CompletedFiles) {
+    std::vector<PackFile> files;
+    for (int i = 0; i < 450; ++i) {
+        files.push_back({"f" + std::to_string(i), std::to_string(i)});
+    }
+    publish(files);
+    server.script("/main/f449", {{Fault::Kind::Status, 403}});
+    // By the time file 420 is asked for, at least 412 downloads have ended.
+    std::optional<LocalIndex> midRun;
+    server.on_request([&](const std::string& path) {
+        if (path == "/main/f420") {
+            midRun = load_index(index_file());
+        }
+    });
+    ASSERT_FALSE(run());
+    ASSERT_TRUE(midRun);
+    EXPECT_GE(midRun->files.size(), 400U);
+    EXPECT_EQ(midRun->version, std::nullopt);
+    const LocalIndex saved = index();
+    EXPECT_EQ(saved.files.size(), 449U);
+    EXPECT_EQ(saved.version, std::nullopt);
+}
+
+TEST_F(Sync, CancellationDuringDownloads) {
+    std::vector<PackFile> files = {{"big.bin", std::string(1 << 20, 'b')}};
+    for (int i = 0; i < 12; ++i) {
+        files.push_back({"f" + std::to_string(i), "small " + std::to_string(i)});
+    }
+    publish(files);
+    server.script("/main/big.bin", {{Fault::Kind::Hold}});
+    server.on_request([&](const std::string& path) {
+        if (path == "/main/big.bin") {
+            cancel.store(true);
+        }
+    });
+    const auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "cancelled: annulé");
+    EXPECT_TRUE(part_files(pack()).empty());
+    EXPECT_FALSE(fs::exists(pack() / "big.bin"));
+    // Downloads not started yet end at their first attempt, without a request.
+    EXPECT_LT(file_requests(), files.size());
+    const auto& last = last_downloading();
+    EXPECT_EQ(last.totalFiles, files.size());
+    EXPECT_EQ(index().version, std::nullopt);
+}
+
+TEST_F(Sync, CancellationDuringTheCheckLeavesTheIndexAlone) {
+    publish(kPack);
+    ASSERT_TRUE(run());
+    const std::string before = read_file(index_file());
+    const auto result = run_sync(world.context, request(), [&](const AssetProgress&) { cancel.store(true); }, cancel);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "cancelled: annulé");
+    EXPECT_EQ(read_file(index_file()), before);
+}
+
+TEST_F(Sync, RedirectsToAnotherHostDropTheToken) {
+    FaultServer other;
+    other.serve("/main/a.bin", "moved");
+    publish({{"a.bin", "moved"}});
+    // "localhost" is another host than "127.0.0.1" as far as the client knows.
+    server.script("/main/a.bin", {{Fault::Kind::Redirect, 0, "http://localhost:" + std::to_string(other.port()) + "/main/a.bin"}});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(read_file(pack() / "a.bin"), "moved");
+    ASSERT_EQ(other.requests().size(), 1U);
+    EXPECT_EQ(other.requests()[0].authorization, "");
+}
+
+TEST_F(Sync, NeverWritesThroughALinkOutOfThePack) {
+    const fs::path outside = world.temp.path() / "outside";
+    fs::create_directories(outside);
+    write_file(outside / "victim.txt", "precious");
+    fs::create_directories(pack());
+    fs::create_symlink(outside, pack() / "maps");
+    fs::create_symlink(outside / "victim.txt", pack() / "linked.txt");
+    publish({{"maps/x.bin", "payload"}, {"linked.txt", "replaced"}, {"ok.bin", "ok"}});
+
+    const auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, "io");
+    EXPECT_FALSE(fs::exists(outside / "x.bin"));
+    EXPECT_FALSE(fs::exists(outside / "x.bin.kestrova-part"));
+    EXPECT_EQ(read_file(outside / "victim.txt"), "precious");
+    // The link itself was replaced by the verified file.
+    EXPECT_FALSE(fs::is_symlink(pack() / "linked.txt"));
+    EXPECT_EQ(read_file(pack() / "linked.txt"), "replaced");
+    EXPECT_EQ(read_file(pack() / "ok.bin"), "ok");
+}
+
+TEST_F(Sync, AFolderInTheWayFailsWithIo) {
+    publish({{"thing", "data"}});
+    fs::create_directories(pack() / "thing" / "inside");
+    const auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, "io");
+    EXPECT_TRUE(fs::is_directory(pack() / "thing"));
+    EXPECT_TRUE(part_files(pack()).empty());
+}
+
+TEST_F(Sync, RepeatedPathsAreDownloadedOnce) {
+    server.serve("/manifest", R"({"pack":"main","version":"v1","files":[["a",1,")" + sha256_of("a") + R"("],["a",1,")" +
+                                  sha256_of("a") + R"("]]})");
+    server.serve("/main/a", "a");
+    const auto result = run();
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(result->downloadedFiles, 1U);
+    EXPECT_EQ(server.count("/main/a"), 1U);
+}
+
+TEST_F(Sync, RefusesBadRequestsBeforeAnyRequest) {
+    SyncRequest bad = request();
+    bad.serverId = "../etc";
+    EXPECT_EQ(run_sync(world.context, bad, log.sink(), cancel).error().text(),
+              "invalid_manifest: identifiant invalide");
+    bad = request();
+    bad.gameDir = (world.temp.path() / "no game here").string();
+    EXPECT_EQ(run_sync(world.context, bad, log.sink(), cancel).error().text(),
+              "game_not_found: installation de nanos world introuvable");
+    bad = request();
+    bad.gameDir = "   ";
+    EXPECT_EQ(run_sync(world.context, bad, log.sink(), cancel).error().text(),
+              "game_not_found: installation de nanos world introuvable");
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(log.events().empty());
+
+    server.serve("/manifest", manifest_json("other", "v1", {}));
+    EXPECT_EQ(run().error().text(), "invalid_manifest: manifeste invalide");
+}
+
+} // namespace
+} // namespace kestrova::assets
