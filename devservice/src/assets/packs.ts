@@ -1,0 +1,121 @@
+import { createHash } from 'node:crypto';
+import type { PackFileSpec, PackSpec } from '../model.ts';
+import { sha256Hex } from '../crypto.ts';
+
+export interface PackFile {
+  path: string;
+  size: number;
+  sha256: string;
+  content: Buffer;
+}
+
+export interface Pack {
+  serverId: string;
+  name: string;
+  /** Manifest version: lower-case hex derived from the file list, so it changes whenever a file does. */
+  version: string;
+  updatedAt: string;
+  files: PackFile[];
+  byPath: Map<string, PackFile>;
+  totalBytes: number;
+  /** Per-path content revision; publishing bumps some of them. */
+  revisions: Map<string, number>;
+}
+
+export interface Manifest {
+  pack: string;
+  version: string;
+  files: [string, number, string][];
+}
+
+const TEXT_EXTENSIONS = ['.lua', '.txt', '.json', '.toml'];
+
+function pseudoRandomBytes(seed: string, size: number): Buffer {
+  const out = Buffer.alloc(size);
+  for (let offset = 0, block = 0; offset < size; block += 1) {
+    const digest = createHash('sha256').update(`${seed}:${block}`).digest();
+    offset += digest.copy(out, offset);
+  }
+  return out;
+}
+
+function textContent(seed: string, size: number): Buffer {
+  const lines: string[] = [];
+  let length = 0;
+  for (let line = 1; length < size; line += 1) {
+    const text = `-- ${seed} — ligne ${line}\n`;
+    lines.push(text);
+    length += Buffer.byteLength(text);
+  }
+  return Buffer.from(lines.join('')).subarray(0, size);
+}
+
+function assetsToml(serverId: string, pack: string): Buffer {
+  return Buffer.from(`# Généré par le service communautaire Kestrova\n[meta]\nname = "${pack}"\nserver = "${serverId}"\n\n[game]\nassets_version = 1\n`);
+}
+
+function fileContent(serverId: string, pack: string, spec: PackFileSpec, revision: number): Buffer {
+  if (spec.path === 'Assets.toml') return assetsToml(serverId, pack);
+  const seed = `${serverId}/${pack}/${spec.path}#${revision}`;
+  return TEXT_EXTENSIONS.some((ext) => spec.path.endsWith(ext)) ? textContent(seed, spec.size) : pseudoRandomBytes(seed, spec.size);
+}
+
+function versionOf(name: string, files: PackFile[]): string {
+  const hash = createHash('sha256').update(name);
+  for (const file of files) hash.update(`\n${file.path}\0${file.size}\0${file.sha256}`);
+  return hash.digest('hex').slice(0, 16);
+}
+
+/** Builds a pack's files deterministically from its spec and the revision of each file. */
+export function buildPack(serverId: string, spec: PackSpec, updatedAt: string, revisions = new Map<string, number>()): Pack {
+  const files = spec.files.map((fileSpec): PackFile => {
+    const content = fileContent(serverId, spec.name, fileSpec, revisions.get(fileSpec.path) ?? 0);
+    return { path: fileSpec.path, size: content.length, sha256: sha256Hex(content), content };
+  });
+  return {
+    serverId,
+    name: spec.name,
+    version: versionOf(spec.name, files),
+    updatedAt,
+    files,
+    byPath: new Map(files.map((file) => [file.path, file])),
+    totalBytes: files.reduce((sum, file) => sum + file.size, 0),
+    revisions,
+  };
+}
+
+export interface PublishChange {
+  /** How many existing files (in manifest order, Assets.toml aside) get new content. */
+  changeFiles: number;
+  /** How many new files are appended. */
+  addFiles: number;
+}
+
+/** A new version of the pack: some files rewritten, some added. */
+export function publishPack(pack: Pack, change: PublishChange, updatedAt: string): Pack {
+  const revisions = new Map(pack.revisions);
+  const generation = Math.max(0, ...revisions.values()) + 1;
+  const specs: PackFileSpec[] = pack.files.map((file) => ({ path: file.path, size: file.size }));
+  specs
+    .filter((spec) => spec.path !== 'Assets.toml')
+    .slice(0, change.changeFiles)
+    .forEach((spec) => revisions.set(spec.path, (revisions.get(spec.path) ?? 0) + 1));
+  for (let index = 1; index <= change.addFiles; index += 1) {
+    specs.push({ path: `Ajouts/version ${generation}/fichier_${index}.bin`, size: 8 * 1024 });
+  }
+  return buildPack(pack.serverId, { name: pack.name, files: specs }, updatedAt, revisions);
+}
+
+export function manifestOf(pack: Pack): Manifest {
+  return { pack: pack.name, version: pack.version, files: pack.files.map((file) => [file.path, file.size, file.sha256]) };
+}
+
+export function packSummary(pack: Pack) {
+  return {
+    name: pack.name,
+    version: pack.version,
+    fileCount: pack.files.length,
+    totalBytes: pack.totalBytes,
+    updatedAt: pack.updatedAt,
+  };
+}
