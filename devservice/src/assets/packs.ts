@@ -30,13 +30,21 @@ export interface Manifest {
 
 const TEXT_EXTENSIONS = ['.lua', '.txt', '.json', '.toml'];
 
+/** Deterministic noise: xorshift128 seeded from the SHA-256 of `seed` (fast enough for megabytes at start). */
 function pseudoRandomBytes(seed: string, size: number): Buffer {
-  const out = Buffer.alloc(size);
-  for (let offset = 0, block = 0; offset < size; block += 1) {
-    const digest = createHash('sha256').update(`${seed}:${block}`).digest();
-    offset += digest.copy(out, offset);
+  const digest = createHash('sha256').update(seed).digest();
+  let [x, y, z, w] = [0, 4, 8, 12].map((offset) => digest.readUInt32LE(offset));
+  if ((x | y | z | w) === 0) x = 1;
+  const words = new Uint32Array(Math.ceil(size / 4));
+  for (let index = 0; index < words.length; index += 1) {
+    const t = x ^ (x << 11);
+    x = y;
+    y = z;
+    z = w;
+    w = (w ^ (w >>> 19) ^ (t ^ (t >>> 8))) >>> 0;
+    words[index] = w;
   }
-  return out;
+  return Buffer.from(words.buffer, 0, size);
 }
 
 function textContent(seed: string, size: number): Buffer {
