@@ -1,5 +1,5 @@
 import cors from '@fastify/cors';
-import Fastify, { type FastifyInstance } from 'fastify';
+import Fastify, { type FastifyInstance, type FastifyReply } from 'fastify';
 import { DownloadTokens } from './assets/downloadTokens.ts';
 import { FaultQueue, FileRequestLog } from './assets/faults.ts';
 import { fileServiceRoutes } from './assets/fileService.ts';
@@ -52,6 +52,10 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     forceCloseConnections: true,
     bodyLimit: 1024 * 1024,
     ajv: { customOptions: { removeAdditional: false, allErrors: false } },
+    // Malformed URLs and headers are refused before routing; they still get the one error body.
+    frameworkErrors: (_error, _request, reply) => {
+      void (reply as FastifyReply).code(400).send({ error: 'invalid_request', message: 'Adresse de requête invalide.' });
+    },
   });
   // A POST without a body may still say it is JSON.
   app.addContentTypeParser('application/json', { parseAs: 'string' }, (_request, body, done) => {

@@ -20,7 +20,7 @@ describe('sign-in page', () => {
   it('sends malformed requests back with error=invalid_request', async () => {
     const service = newService();
     const good = pkcePair();
-    const cases = [
+    const cases: Record<string, string>[] = [
       { client: 'desktop', code_challenge: good.challenge, state: good.state },
       { client: 'launcher', code_challenge: good.challenge.slice(1), state: good.state },
       { client: 'launcher', code_challenge: `${good.challenge.slice(1)}+`, state: good.state },
@@ -43,7 +43,7 @@ describe('sign-in page', () => {
 
   it('answers each choice with the matching callback', async () => {
     const service = newService();
-    const cases = [
+    const cases: { fields: Record<string, string>; code: boolean; error: string | null }[] = [
       { fields: { account: USER_IDS.player }, code: true, error: null },
       { fields: { account: USER_IDS.admin }, code: true, error: null },
       { fields: { account: USER_IDS.banned }, code: false, error: 'banned' },

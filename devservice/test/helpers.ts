@@ -71,3 +71,9 @@ export function getAuthed(service: Service, url: string, token: string): Promise
 }
 
 export const authHeader = (token: string) => ({ authorization: `Bearer ${token}` });
+
+/** A fetch answer's JSON body, typed loosely as tests read it. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export async function readJson(response: Response | Promise<Response>): Promise<any> {
+  return (await response).json();
+}

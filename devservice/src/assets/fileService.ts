@@ -15,7 +15,10 @@ export function parseFileUrl(url: string): FileRequestTarget | null {
   const segments = path.slice(FILES_PREFIX.length).split('/');
   if (segments.length < 3 || segments.some((segment) => segment === '')) return null;
   try {
-    const [serverId, pack, ...rest] = segments.map((segment) => decodeURIComponent(segment));
+    const decoded = segments.map((segment) => decodeURIComponent(segment));
+    // Separators are sent as they are; an encoded "/" inside a segment names no file.
+    if (decoded.some((segment) => segment.includes('/'))) return null;
+    const [serverId, pack, ...rest] = decoded;
     return { serverId, pack, path: rest.join('/') };
   } catch {
     return null;
