@@ -71,6 +71,10 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     }
   });
   installErrorHandling(app);
+  // A write without a body is checked as an empty object, so optional bodies can stay optional.
+  app.addHook('preValidation', async (request) => {
+    if (request.body === undefined && ['POST', 'PUT', 'PATCH'].includes(request.method)) request.body = {};
+  });
   void app.register(cors, {
     origin: (origin, callback) => callback(null, origin !== undefined && options.allowedOrigins.includes(origin)),
     methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE'],
