@@ -1,5 +1,4 @@
 import assert from 'node:assert/strict';
-import { once } from 'node:events';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { io, type Socket } from 'socket.io-client';
 import { startServer, type RunningService } from '../src/index.ts';
@@ -7,6 +6,11 @@ import { USER_IDS } from '../src/seed/users.ts';
 import { SEED_TIME, readJson, signIn } from './helpers.ts';
 
 let running: RunningService;
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+function once(socket: Socket, event: string): Promise<any[]> {
+  return new Promise((resolve) => socket.once(event, (...args: unknown[]) => resolve(args)));
+}
 const sockets: Socket[] = [];
 
 function connect(auth: Record<string, unknown>): Socket {
