@@ -1,5 +1,5 @@
 import type { Clock } from '../clock.ts';
-import { randomToken } from '../crypto.ts';
+import { randomToken, sha256Hex } from '../crypto.ts';
 import { ApiFailure, ok, refused, type Result } from '../errors.ts';
 
 interface DownloadGrant {
@@ -8,7 +8,7 @@ interface DownloadGrant {
   expiresAt: number;
 }
 
-/** Short-lived bearer tokens of the file service, each valid for one server's files. */
+/** Short-lived bearer tokens of the file service, each valid for one server's files; kept by hash. */
 export class DownloadTokens {
   private readonly grants = new Map<string, DownloadGrant>();
 
@@ -20,13 +20,13 @@ export class DownloadTokens {
   issue(serverId: string, userId: string): { token: string; expiresAt: string } {
     const token = randomToken(32, 'kdt_');
     const expiresAt = this.clock.now() + this.ttlSeconds * 1000;
-    this.grants.set(token, { serverId, userId, expiresAt });
+    this.grants.set(sha256Hex(token), { serverId, userId, expiresAt });
     return { token, expiresAt: new Date(expiresAt).toISOString() };
   }
 
   check(authorization: string | undefined, serverId: string): Result<DownloadGrant> {
     const token = authorization?.startsWith('Bearer ') ? authorization.slice('Bearer '.length) : '';
-    const grant = token ? this.grants.get(token) : undefined;
+    const grant = token ? this.grants.get(sha256Hex(token)) : undefined;
     if (!grant) return refused(new ApiFailure(401, 'unauthorized', 'Jeton de téléchargement manquant ou inconnu.'));
     if (this.clock.now() >= grant.expiresAt) {
       return refused(new ApiFailure(401, 'token_expired', 'Le jeton de téléchargement a expiré.'));

@@ -1,5 +1,5 @@
 import type { Clock } from '../clock.ts';
-import { pkceMatches, randomToken } from '../crypto.ts';
+import { pkceMatches, randomToken, sha256Hex } from '../crypto.ts';
 import { ApiFailure, ok, refused, type Result } from '../errors.ts';
 
 export interface SessionLifetimes {
@@ -29,7 +29,8 @@ interface AuthCode {
 interface Session {
   id: string;
   userId: string;
-  currentRefreshToken: string;
+  /** SHA-256 of the refresh token currently valid. */
+  currentRefreshHash: string;
   refreshExpiresAt: number;
   revoked: boolean;
 }
@@ -43,12 +44,12 @@ const refreshRefused = (code: string, message: string) => new ApiFailure(401, co
 
 /**
  * Authorization codes, sessions, refresh-token rotation and access tokens of one service instance.
- * Tokens are opaque random values; everything is looked up here.
+ * Tokens are opaque random values, kept only as their SHA-256 so that a dump of the maps holds no credential.
  */
 export class SessionRegistry {
   private readonly codes = new Map<string, AuthCode>();
   private readonly sessions = new Map<string, Session>();
-  /** Every refresh token ever handed out, current or retired, to recognise reuse. */
+  /** Every refresh token ever handed out (by hash), current or retired, to recognise reuse. */
   private readonly refreshTokens = new Map<string, string>();
   private readonly accessTokens = new Map<string, AccessToken>();
 
@@ -59,7 +60,7 @@ export class SessionRegistry {
 
   issueCode(userId: string, codeChallenge: string | null): string {
     const code = randomToken(32);
-    this.codes.set(code, {
+    this.codes.set(sha256Hex(code), {
       userId,
       codeChallenge,
       expiresAt: this.clock.now() + this.lifetimes.authCodeTtlSeconds * 1000,
@@ -70,7 +71,7 @@ export class SessionRegistry {
 
   /** Exchanges a one-time code and its PKCE verifier for a new session. */
   exchangeCode(code: string, codeVerifier: string): Result<TokenGrant> {
-    const entry = this.codes.get(code);
+    const entry = this.codes.get(sha256Hex(code));
     if (!entry) return refused(codeRefused('Code de connexion inconnu.'));
     if (entry.used) return refused(codeRefused('Ce code de connexion a déjà été utilisé.'));
     // One presentation only, whatever its outcome: a wrong verifier burns the code too.
@@ -87,7 +88,7 @@ export class SessionRegistry {
     const session: Session = {
       id: randomToken(12, 'ses_'),
       userId,
-      currentRefreshToken: '',
+      currentRefreshHash: '',
       refreshExpiresAt: 0,
       revoked: false,
     };
@@ -97,12 +98,13 @@ export class SessionRegistry {
 
   /** Rotates the refresh token; presenting a retired one revokes the whole session. */
   refresh(refreshToken: string | undefined): Result<TokenGrant> {
-    const sessionId = refreshToken === undefined ? undefined : this.refreshTokens.get(refreshToken);
+    const refreshHash = refreshToken === undefined ? undefined : sha256Hex(refreshToken);
+    const sessionId = refreshHash === undefined ? undefined : this.refreshTokens.get(refreshHash);
     const session = sessionId === undefined ? undefined : this.sessions.get(sessionId);
     if (!session || session.revoked) {
       return refused(refreshRefused('invalid_refresh_token', 'Session expirée. Reconnecte-toi.'));
     }
-    if (session.currentRefreshToken !== refreshToken) {
+    if (session.currentRefreshHash !== refreshHash) {
       this.revokeSession(session.id);
       return refused(
         refreshRefused('refresh_token_reused', 'Cette session a été fermée par sécurité. Reconnecte-toi.'),
@@ -116,7 +118,7 @@ export class SessionRegistry {
   }
 
   authenticate(accessToken: string): Result<Authenticated> {
-    const entry = this.accessTokens.get(accessToken);
+    const entry = this.accessTokens.get(sha256Hex(accessToken));
     const session = entry && this.sessions.get(entry.sessionId);
     if (!entry || !session || session.revoked) {
       return refused(new ApiFailure(401, 'invalid_token', 'Ta session a expiré. Reconnecte-toi.'));
@@ -168,7 +170,7 @@ export class SessionRegistry {
   private issueAccess(session: Session): { accessToken: string; expiresIn: number } {
     const accessToken = randomToken(32, 'kat_');
     const expiresIn = this.lifetimes.accessTokenTtlSeconds;
-    this.accessTokens.set(accessToken, {
+    this.accessTokens.set(sha256Hex(accessToken), {
       userId: session.userId,
       sessionId: session.id,
       expiresAt: this.clock.now() + expiresIn * 1000,
@@ -178,9 +180,9 @@ export class SessionRegistry {
 
   private rotateRefresh(session: Session): string {
     const token = randomToken(48, 'krt_');
-    session.currentRefreshToken = token;
+    session.currentRefreshHash = sha256Hex(token);
     session.refreshExpiresAt = this.clock.now() + this.lifetimes.refreshTokenTtlSeconds * 1000;
-    this.refreshTokens.set(token, session.id);
+    this.refreshTokens.set(session.currentRefreshHash, session.id);
     return token;
   }
 }
