@@ -14,7 +14,8 @@ if (parsed.kind === 'error') {
 try {
   const running = await startServer(parsed.options);
   const { options } = running.service.ctx;
-  console.log(`Service communautaire Kestrova (simulation) : ${running.url} (écoute sur ${options.host}:${running.port})`);
+  // First line of output: the address, for scripts that start the service on port 0.
+  console.log(`Service communautaire Kestrova (simulation) à l'écoute : ${running.url}`);
   if (options.testControl) console.log(`Contrôle de test actif sous ${running.url}/__test/`);
   const stop = () => {
     void running.close().then(() => process.exit(0));

@@ -103,7 +103,8 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const user = form.account === undefined ? undefined : ctx.store.data.users.get(form.account);
     if (!user) return sendBack(reply, pending, { error: 'invalid_request' });
     if (user.banned) return sendBack(reply, pending, { error: 'banned' });
-    if (pending.client === 'launcher' && !canUseLauncher(user)) return sendBack(reply, pending, { error: 'forbidden' });
+    const allowed = pending.client === 'launcher' ? canUseLauncher(user) : hasPermission(user.roles, 'admin:access');
+    if (!allowed) return sendBack(reply, pending, { error: 'forbidden' });
     const code = ctx.sessions.issueCode(user.profile.id, pending.codeChallenge);
     return sendBack(reply, pending, { code });
   });
