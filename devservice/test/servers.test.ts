@@ -78,6 +78,11 @@ describe('rules acceptance', () => {
     const listed = (await getAuthed(service, '/rules', accessToken)).json().find((r: { id: string }) => r.id === 'rb-horizon');
     assert.equal(listed.accepted, true);
     assert.ok(listed.acceptedAt);
+
+    await postJson(service, '/__test/clock/advance', { seconds: 600 });
+    assert.equal((await postJson(service, '/rules/rb-horizon/accept', { versionId: rulebook.currentVersion.id }, accessToken)).statusCode, 204);
+    const again = (await getAuthed(service, '/rules/rb-horizon', accessToken)).json();
+    assert.equal(again.acceptedAt, listed.acceptedAt);
   });
 
   it('refuses an outdated or unknown version, and a rulebook with nothing published', async () => {

@@ -67,8 +67,11 @@ export function rulesRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     }
     const data = ctx.store.data;
     const userId = user.profile.id;
-    data.acceptances = data.acceptances.filter((a) => !(a.userId === userId && a.rulebookId === rulebook.id));
-    data.acceptances.push({ userId, rulebookId: rulebook.id, versionId, acceptedAt: isoNow(ctx) });
+    // Accepting again keeps the first acceptance date of this version.
+    if (!acceptanceOf(userId, rulebook, data.acceptances)) {
+      data.acceptances = data.acceptances.filter((a) => !(a.userId === userId && a.rulebookId === rulebook.id));
+      data.acceptances.push({ userId, rulebookId: rulebook.id, versionId, acceptedAt: isoNow(ctx) });
+    }
     return reply.code(204).send();
   });
 }
