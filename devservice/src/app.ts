@@ -106,7 +106,9 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   if (options.testControl) testControlRoutes(app, ctx);
 
   ctx.realtime.attach(app.server);
-  app.addHook('onClose', async () => ctx.realtime.close());
+  app.addHook('onClose', async () => {
+    ctx.realtime.close();
+  });
   app.addHook('onListen', async () => {
     const address = app.server.address();
     if (options.publicUrl === undefined && address && typeof address === 'object') publicUrl = `http://localhost:${address.port}`;

@@ -42,8 +42,8 @@ function htmlPage(reply: FastifyReply, status: number, html: string) {
   return noStore(reply).code(status).type('text/html; charset=utf-8').send(html);
 }
 
-function sendBack(reply: FastifyReply, request: LoginRequest, answer: { code: string } | { error: string }) {
-  return noStore(reply).redirect(callbackUrl(request.returnTo, answer, request.state), 303);
+function sendBack(reply: FastifyReply, target: Pick<LoginRequest, 'returnTo' | 'state'>, answer: { code: string } | { error: string }) {
+  return noStore(reply).redirect(callbackUrl(target.returnTo, answer, target.state), 303);
 }
 
 const tokenBody = {
@@ -76,16 +76,13 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
       (client === 'launcher' || client === 'admin') &&
       (codeChallenge === undefined || (typeof codeChallenge === 'string' && CHALLENGE.test(codeChallenge))) &&
       stateValid;
+    if (!valid) return sendBack(reply, { returnTo, state: stateValid ? (state ?? null) : null }, { error: 'invalid_request' });
     const pending = ctx.loginRequests.open({
       client: client === 'admin' ? 'admin' : 'launcher',
       codeChallenge: codeChallenge ?? null,
-      state: stateValid ? (state ?? null) : null,
+      state: state ?? null,
       returnTo,
     });
-    if (!valid) {
-      ctx.loginRequests.take(pending.id);
-      return sendBack(reply, pending, { error: 'invalid_request' });
-    }
     const accounts = [...ctx.store.data.users.values()].map((user) => ({ user, canUseLauncher: canUseLauncher(user) }));
     return htmlPage(reply, 200, loginPage(pending.id, CLIENT_LABELS[pending.client], accounts));
   });

@@ -93,15 +93,12 @@ export class RealtimeHub {
     this.emitted.length = 0;
   }
 
-  async close(): Promise<void> {
+  close(): void {
     if (!this.io) return;
     const io = this.io;
     this.io = null;
     io.disconnectSockets(true);
-    // socket.io's close also closes the HTTP server, which Fastify does itself.
-    await new Promise<void>((resolve) => {
-      io.engine.close();
-      resolve();
-    });
+    // Not io.close(): that would also close the HTTP server, which Fastify closes itself.
+    io.engine.close();
   }
 }
