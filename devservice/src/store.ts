@@ -29,6 +29,8 @@ export interface Data {
   notificationPrefs: Map<string, NotificationPrefs>;
   /** Keyed by `serverId/pack`. */
   packs: Map<string, Pack>;
+  /** The packs as seeded, before any publication. */
+  seededPacks: ReadonlyMap<string, Pack>;
   appearance: LauncherAppearance;
   /** Counter for ids of records created after the seed. */
   nextId: number;
@@ -48,15 +50,24 @@ function newestFirst(a: Notification, b: Notification): number {
   return b.createdAt.localeCompare(a.createdAt) || b.id.localeCompare(a.id);
 }
 
-export function seedData(settings: SeedSettings): Data {
-  const anchor = seedAnchor(settings.seedTime, settings.now);
-  const servers = seedServers(settings.packSizeFactor);
+function seedPacks(servers: ServerRecord[], anchor: number): Map<string, Pack> {
   const packs = new Map<string, Pack>();
   servers.forEach((server, index) => {
     for (const spec of server.packs) {
       packs.set(packKey(server.id, spec.name), buildPack(server.id, spec, offsetIso(anchor, { days: -(3 + index), hours: -5 })));
     }
   });
+  return packs;
+}
+
+/**
+ * Builds the seeded data. Packs are immutable (publishing replaces a pack), so the seeded ones
+ * can be handed in again when the anchor has not changed, which keeps resets quick.
+ */
+export function seedData(settings: SeedSettings, previous?: Data): Data {
+  const anchor = seedAnchor(settings.seedTime, settings.now);
+  const servers = seedServers(settings.packSizeFactor);
+  const packs = previous && previous.anchor === anchor ? new Map(previous.seededPacks) : seedPacks(servers, anchor);
   const notifications = new Map<string, Notification[]>();
   for (const { userId, ...notification } of seedNotifications(anchor)) {
     const list = notifications.get(userId) ?? [];
@@ -74,6 +85,7 @@ export function seedData(settings: SeedSettings): Data {
     notifications,
     notificationPrefs: seedNotificationPrefs(),
     packs,
+    seededPacks: new Map(packs),
     // A path is resolved against the service's public origin when answered.
     appearance: { loginImageUrl: '/media/login-backdrop.svg', loginImageFocusX: 62, loginImageFocusY: 40 },
     nextId: 1,
@@ -89,7 +101,7 @@ export class Store {
   }
 
   reset(seedTime?: string): void {
-    this.data = seedData({ ...this.settings, seedTime: seedTime ?? this.settings.seedTime, now: this.now() });
+    this.data = seedData({ ...this.settings, seedTime: seedTime ?? this.settings.seedTime, now: this.now() }, this.data);
   }
 
   newId(prefix: string): string {

@@ -189,5 +189,9 @@ describe('file service', () => {
     const bytes = new Uint8Array(await (await fetch(fileUrl(baseUrl!, 'origin-core', path), { headers: authHeader(token!) })).arrayBuffer());
     assert.equal(bytes.length, size);
     assert.equal(sha256(bytes), digest);
+
+    await call('/__test/reset', { method: 'POST' });
+    accessToken = (await signIn(running.service, USER_IDS.player)).accessToken;
+    assert.deepEqual(await manifestOf('srv-origin', 'origin-core'), before);
   });
 });
