@@ -30,6 +30,7 @@ const STYLE = `
   .actions button:hover { filter: brightness(1.15); }
   details { margin-top: 18px; color: #9599b0; font-size: 13px; }
   details .actions { margin-top: 10px; flex-wrap: wrap; }
+  details .actions button { padding: 8px 10px; font-size: 13px; white-space: nowrap; }
   footer { margin-top: 20px; color: #6f7390; font-size: 12px; text-align: center; }
 `;
 
@@ -104,7 +105,7 @@ ${accountButtons}
 <button type="submit" name="outcome" value="denied" id="deny">Refuser</button>
 <button type="submit" name="outcome" value="cancelled" id="cancel">Annuler</button>
 </div>
-<details><summary>Simuler un échec</summary><div class="actions">
+<details id="failures" open><summary>Simuler un échec</summary><div class="actions">
 ${failureButtons}
 </div></details>
 </form>`,
