@@ -31,14 +31,14 @@ export type LaunchInstruction =
   | { method: 'PROTOCOL_URL'; url: string }
   | { method: 'EXECUTABLE'; target: string; args: string[] };
 
-export interface PackFileSpec {
+export interface PackFileLayout {
   path: string;
   size: number;
 }
 
-export interface PackSpec {
+export interface PackLayout {
   name: string;
-  files: PackFileSpec[];
+  files: PackFileLayout[];
 }
 
 export interface ServerRecord {
@@ -61,7 +61,7 @@ export interface ServerRecord {
   description: string | null;
   unreadPatchNotes: number;
   launch: LaunchInstruction;
-  packs: PackSpec[];
+  packs: PackLayout[];
 }
 
 export type WhitelistStage = 'IN_REVIEW' | 'INTERVIEW_TO_SCHEDULE' | 'INTERVIEW_SCHEDULED' | 'APPROVED' | 'REJECTED';

@@ -53,8 +53,8 @@ function newestFirst(a: Notification, b: Notification): number {
 function seedPacks(servers: ServerRecord[], anchor: number): Map<string, Pack> {
   const packs = new Map<string, Pack>();
   servers.forEach((server, index) => {
-    for (const spec of server.packs) {
-      packs.set(packKey(server.id, spec.name), buildPack(server.id, spec, offsetIso(anchor, { days: -(3 + index), hours: -5 })));
+    for (const layout of server.packs) {
+      packs.set(packKey(server.id, layout.name), buildPack(server.id, layout, offsetIso(anchor, { days: -(3 + index), hours: -5 })));
     }
   });
   return packs;

@@ -1,5 +1,5 @@
 import { createHash } from 'node:crypto';
-import type { PackFileSpec, PackSpec } from '../model.ts';
+import type { PackFileLayout, PackLayout } from '../model.ts';
 import { sha256Hex } from '../crypto.ts';
 
 export interface PackFile {
@@ -62,10 +62,10 @@ function assetsToml(serverId: string, pack: string): Buffer {
   return Buffer.from(`# Généré par le service communautaire Kestrova\n[meta]\nname = "${pack}"\nserver = "${serverId}"\n\n[game]\nassets_version = 1\n`);
 }
 
-function fileContent(serverId: string, pack: string, spec: PackFileSpec, revision: number): Buffer {
-  if (spec.path === 'Assets.toml') return assetsToml(serverId, pack);
-  const seed = `${serverId}/${pack}/${spec.path}#${revision}`;
-  return TEXT_EXTENSIONS.some((ext) => spec.path.endsWith(ext)) ? textContent(seed, spec.size) : pseudoRandomBytes(seed, spec.size);
+function fileContent(serverId: string, pack: string, layout: PackFileLayout, revision: number): Buffer {
+  if (layout.path === 'Assets.toml') return assetsToml(serverId, pack);
+  const seed = `${serverId}/${pack}/${layout.path}#${revision}`;
+  return TEXT_EXTENSIONS.some((ext) => layout.path.endsWith(ext)) ? textContent(seed, layout.size) : pseudoRandomBytes(seed, layout.size);
 }
 
 function versionOf(name: string, files: PackFile[]): string {
@@ -74,16 +74,16 @@ function versionOf(name: string, files: PackFile[]): string {
   return hash.digest('hex').slice(0, 16);
 }
 
-/** Builds a pack's files deterministically from its spec and the revision of each file. */
-export function buildPack(serverId: string, spec: PackSpec, updatedAt: string, revisions = new Map<string, number>()): Pack {
-  const files = spec.files.map((fileSpec): PackFile => {
-    const content = fileContent(serverId, spec.name, fileSpec, revisions.get(fileSpec.path) ?? 0);
-    return { path: fileSpec.path, size: content.length, sha256: sha256Hex(content), content };
+/** Builds a pack's files deterministically from its layout and the revision of each file. */
+export function buildPack(serverId: string, layout: PackLayout, updatedAt: string, revisions = new Map<string, number>()): Pack {
+  const files = layout.files.map((fileLayout): PackFile => {
+    const content = fileContent(serverId, layout.name, fileLayout, revisions.get(fileLayout.path) ?? 0);
+    return { path: fileLayout.path, size: content.length, sha256: sha256Hex(content), content };
   });
   return {
     serverId,
-    name: spec.name,
-    version: versionOf(spec.name, files),
+    name: layout.name,
+    version: versionOf(layout.name, files),
     updatedAt,
     files,
     byPath: new Map(files.map((file) => [file.path, file])),
@@ -103,15 +103,15 @@ export interface PublishChange {
 export function publishPack(pack: Pack, change: PublishChange, updatedAt: string): Pack {
   const revisions = new Map(pack.revisions);
   const generation = Math.max(0, ...revisions.values()) + 1;
-  const specs: PackFileSpec[] = pack.files.map((file) => ({ path: file.path, size: file.size }));
-  specs
-    .filter((spec) => spec.path !== 'Assets.toml')
+  const layouts: PackFileLayout[] = pack.files.map((file) => ({ path: file.path, size: file.size }));
+  layouts
+    .filter((layout) => layout.path !== 'Assets.toml')
     .slice(0, change.changeFiles)
-    .forEach((spec) => revisions.set(spec.path, (revisions.get(spec.path) ?? 0) + 1));
+    .forEach((layout) => revisions.set(layout.path, (revisions.get(layout.path) ?? 0) + 1));
   for (let index = 1; index <= change.addFiles; index += 1) {
-    specs.push({ path: `Ajouts/version ${generation}/fichier_${index}.bin`, size: 8 * 1024 });
+    layouts.push({ path: `Ajouts/version ${generation}/fichier_${index}.bin`, size: 8 * 1024 });
   }
-  return buildPack(pack.serverId, { name: pack.name, files: specs }, updatedAt, revisions);
+  return buildPack(pack.serverId, { name: pack.name, files: layouts }, updatedAt, revisions);
 }
 
 export function manifestOf(pack: Pack): Manifest {

@@ -1,4 +1,4 @@
-import type { LaunchInstruction, PackSpec, ServerRecord } from '../model.ts';
+import type { LaunchInstruction, PackLayout, ServerRecord } from '../model.ts';
 import { USER_IDS } from './users.ts';
 
 const STEAM_APP = 1841660;
@@ -10,7 +10,7 @@ function steamLaunch(address: string): LaunchInstruction {
 const KB = 1024;
 
 /** The themed server's main pack: nested folders, spaces, accents, a "+" and an empty file. */
-function originCore(factor: number): PackSpec {
+function originCore(factor: number): PackLayout {
   const s = (bytes: number) => Math.max(1, Math.round(bytes * factor));
   const files = [
     { path: 'Assets.toml', size: 0 },
@@ -46,7 +46,7 @@ function originCore(factor: number): PackSpec {
   return { name: 'origin-core', files };
 }
 
-function originVehicles(factor: number): PackSpec {
+function originVehicles(factor: number): PackLayout {
   const names = ['Citadine', 'Break familial', 'Fourgon de livraison', 'Moto 125', 'Taxi parisien', 'Ambulance', 'Dépanneuse', 'Bus municipal'];
   const files = [{ path: 'Assets.toml', size: 0 }];
   names.forEach((name, index) => {
@@ -57,7 +57,7 @@ function originVehicles(factor: number): PackSpec {
 }
 
 /** A pack of a few hundred small files, to exercise the check phase and concurrent downloads. */
-function horizonMaps(factor: number): PackSpec {
+function horizonMaps(factor: number): PackLayout {
   const districts = ['Nord', 'Sud', 'Est', 'Ouest', 'Centre', 'Vieux Port'];
   const files = [{ path: 'Assets.toml', size: 0 }];
   for (let index = 0; index < 300; index += 1) {
@@ -68,7 +68,7 @@ function horizonMaps(factor: number): PackSpec {
   return { name: 'horizon-maps', files };
 }
 
-function solsticeBase(factor: number): PackSpec {
+function solsticeBase(factor: number): PackLayout {
   return {
     name: 'solstice-base',
     files: [
@@ -115,7 +115,7 @@ export function seedServers(packSizeFactor: number): ServerRecord[] {
     hidden: false,
     description: null,
     unreadPatchNotes: 0,
-    packs: [] as PackSpec[],
+    packs: [] as PackLayout[],
   };
   return [
     {

@@ -15,7 +15,7 @@ export function visibleServer(ctx: ServiceContext, user: UserRecord, match: (ser
 }
 
 export function packsOf(ctx: ServiceContext, server: ServerRecord): Pack[] {
-  return server.packs.flatMap((spec) => ctx.store.data.packs.get(packKey(server.id, spec.name)) ?? []);
+  return server.packs.flatMap((layout) => ctx.store.data.packs.get(packKey(server.id, layout.name)) ?? []);
 }
 
 function summaryOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord) {
