@@ -57,18 +57,11 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
       void (reply as FastifyReply).code(400).send({ error: 'invalid_request', message: 'Adresse de requête invalide.' });
     },
   });
-  // A POST without a body may still say it is JSON.
-  app.addContentTypeParser('application/json', { parseAs: 'string' }, (_request, body, done) => {
-    const text = body as string;
-    if (text.trim() === '') return done(null, undefined);
-    try {
-      done(null, JSON.parse(text));
-    } catch {
-      const error = new Error('invalid json') as Error & { code: string; statusCode: number };
-      error.code = 'FST_ERR_CTP_INVALID_JSON_BODY';
-      error.statusCode = 400;
-      done(error, undefined);
-    }
+  // A POST without a body may still say it is JSON; anything else goes to the framework's guarded parser.
+  const parseJson = app.getDefaultJsonParser('error', 'error');
+  app.addContentTypeParser('application/json', { parseAs: 'string' }, (request, body, done) => {
+    if ((body as string).trim() === '') return done(null, undefined);
+    parseJson(request, body as string, done);
   });
   installErrorHandling(app);
   // A write without a body is checked as an empty object, so optional bodies can stay optional.
