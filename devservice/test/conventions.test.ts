@@ -18,6 +18,13 @@ describe('error bodies', () => {
         error: 'invalid_json',
         message: "Le corps de la requête n'est pas du JSON valide.",
       },
+      {
+        name: 'prototype key in JSON',
+        request: { method: 'POST' as const, url: '/auth/token', payload: '{"__proto__":{"code":"x"}}', headers: { 'content-type': 'application/json' } },
+        status: 400,
+        error: 'invalid_json',
+        message: "Le corps de la requête n'est pas du JSON valide.",
+      },
       { name: 'unknown server', request: { url: '/servers/nulle-part', headers: { authorization: `Bearer ${accessToken}` } }, status: 404, error: 'not_found', message: "Ce serveur n'existe pas ou n'est plus disponible." },
     ];
     for (const { name, request, status, error, message } of cases) {
