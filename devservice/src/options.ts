@@ -1,0 +1,114 @@
+/** Settings of one service instance. Everything has a default suited to `npm start`. */
+export interface ServiceOptions {
+  /** 0 picks a free port. */
+  port: number;
+  /** Loopback by default; another address only when asked. */
+  host: string;
+  /** Enables the `/__test/` control surface. */
+  testControl: boolean;
+  /** Where `redirect=web` sign-ins return when the login page's referrer names no allowed web origin. */
+  webOrigin: string;
+  /** Origins whose pages may call the API from a browser or the launcher's web view. */
+  allowedOrigins: string[];
+  /** Anchor of every seeded date (ISO 8601); by default the current hour, so relative dates look natural. */
+  seedTime?: string;
+  /** Scales the size of generated pack files (1 = a few MB in all). */
+  packSizeFactor: number;
+  accessTokenTtlSeconds: number;
+  refreshTokenTtlSeconds: number;
+  authCodeTtlSeconds: number;
+  loginRequestTtlSeconds: number;
+  downloadTokenTtlSeconds: number;
+  /** Public origin written into URLs the service hands out; by default http://localhost:<port>. */
+  publicUrl?: string;
+  logger: boolean;
+}
+
+export const APP_ORIGIN = 'app://localhost';
+export const WEB_DEV_ORIGIN = 'http://localhost:1420';
+export const WEB_PREVIEW_ORIGIN = 'http://localhost:4173';
+
+export function defaultOptions(): ServiceOptions {
+  return {
+    port: 3000,
+    host: 'localhost',
+    testControl: false,
+    webOrigin: WEB_DEV_ORIGIN,
+    allowedOrigins: [APP_ORIGIN, WEB_DEV_ORIGIN, WEB_PREVIEW_ORIGIN],
+    packSizeFactor: 1,
+    accessTokenTtlSeconds: 900,
+    refreshTokenTtlSeconds: 30 * 24 * 3600,
+    authCodeTtlSeconds: 60,
+    loginRequestTtlSeconds: 600,
+    downloadTokenTtlSeconds: 600,
+    logger: false,
+  };
+}
+
+export function resolveOptions(given: Partial<ServiceOptions> = {}): ServiceOptions {
+  const options = { ...defaultOptions(), ...stripUndefined(given) };
+  if (!options.allowedOrigins.includes(options.webOrigin)) {
+    options.allowedOrigins = [...options.allowedOrigins, options.webOrigin];
+  }
+  return options;
+}
+
+function stripUndefined<T extends object>(value: T): Partial<T> {
+  return Object.fromEntries(Object.entries(value).filter(([, v]) => v !== undefined)) as Partial<T>;
+}
+
+const USAGE = `Usage: npm start -- [options]
+  --port <n>          port to listen on (default 3000, or PORT)
+  --host <address>    address to listen on (default localhost)
+  --web-origin <url>  web interface origin for redirect=web sign-ins (default ${WEB_DEV_ORIGIN})
+  --seed-time <iso>   anchor of the seeded dates (default: the current hour)
+  --pack-size <n>     scale factor of the generated pack files (default 1)
+  --test-control      enable the /__test/ control surface (also KESTROVA_TEST_CONTROL=1)
+  --log               log every request`;
+
+export type ParsedCommandLine = { kind: 'run'; options: Partial<ServiceOptions> } | { kind: 'help'; text: string } | { kind: 'error'; text: string };
+
+/** Reads the command line and the environment (PORT, KESTROVA_TEST_CONTROL, KESTROVA_WEB_ORIGIN, KESTROVA_SEED_TIME). */
+export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): ParsedCommandLine {
+  const options: Partial<ServiceOptions> = {};
+  if (env.PORT) options.port = Number(env.PORT);
+  if (env.KESTROVA_TEST_CONTROL === '1') options.testControl = true;
+  if (env.KESTROVA_WEB_ORIGIN) options.webOrigin = env.KESTROVA_WEB_ORIGIN;
+  if (env.KESTROVA_SEED_TIME) options.seedTime = env.KESTROVA_SEED_TIME;
+  for (let i = 0; i < argv.length; i += 1) {
+    const flag = argv[i];
+    const value = (): string | undefined => argv[++i];
+    switch (flag) {
+      case '--port': options.port = Number(value()); break;
+      case '--host': options.host = value(); break;
+      case '--web-origin': options.webOrigin = value(); break;
+      case '--seed-time': options.seedTime = value(); break;
+      case '--pack-size': options.packSizeFactor = Number(value()); break;
+      case '--test-control': options.testControl = true; break;
+      case '--log': options.logger = true; break;
+      case '--help': case '-h': return { kind: 'help', text: USAGE };
+      default: return { kind: 'error', text: `option inconnue : ${flag}\n${USAGE}` };
+    }
+  }
+  if (options.port !== undefined && (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)) {
+    return { kind: 'error', text: 'port invalide' };
+  }
+  if (options.packSizeFactor !== undefined && !(options.packSizeFactor > 0)) {
+    return { kind: 'error', text: 'facteur de taille des packs invalide' };
+  }
+  if (options.seedTime !== undefined && Number.isNaN(Date.parse(options.seedTime))) {
+    return { kind: 'error', text: 'date de référence invalide' };
+  }
+  if (options.webOrigin !== undefined && !isOrigin(options.webOrigin)) {
+    return { kind: 'error', text: 'origine web invalide' };
+  }
+  return { kind: 'run', options };
+}
+
+function isOrigin(text: string): boolean {
+  try {
+    return new URL(text).origin === text;
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,285 @@
+import type { FastifyInstance } from 'fastify';
+import type { FileFault } from '../assets/faults.ts';
+import { packSummary, publishPack } from '../assets/packs.ts';
+import { type ServiceContext, isoNow } from '../context.ts';
+import { ApiFailure, failures } from '../errors.ts';
+import { NOTIFICATION_TYPES, type NotificationType, type WhitelistRecord } from '../model.ts';
+import { createNotification } from '../notifications/feed.ts';
+import { REALTIME_EVENTS, type RealtimeEvent } from '../realtime/hub.ts';
+import { packKey } from '../store.ts';
+
+export const TEST_PREFIX = '/__test';
+
+const userIdBody = { type: 'object', required: ['userId'], properties: { userId: { type: 'string' } } } as const;
+
+const faultSchema = {
+  type: 'object',
+  additionalProperties: false,
+  properties: {
+    status: { type: 'integer', minimum: 400, maximum: 599 },
+    delayMs: { type: 'integer', minimum: 0, maximum: 120000 },
+    cutBytes: { type: 'integer', minimum: 1 },
+    abortAfterBytes: { type: 'integer', minimum: 0 },
+    corrupt: { type: 'boolean' },
+    stall: { type: 'boolean' },
+    pathContains: { type: 'string' },
+    serverId: { type: 'string' },
+    pack: { type: 'string' },
+    times: { type: 'integer', minimum: 1 },
+  },
+} as const;
+
+/** Resets everything an instance holds: data, sessions, tokens, faults, logs, connections and the clock. */
+export function resetService(ctx: ServiceContext, seedTime?: string): void {
+  ctx.clock.reset();
+  ctx.store.reset(seedTime);
+  ctx.sessions.clear();
+  ctx.loginRequests.clear();
+  ctx.downloads.clear();
+  ctx.faults.clear();
+  ctx.fileRequests.clear();
+  ctx.requestLog.clear();
+  ctx.realtime.disconnectAll();
+  ctx.realtime.clearEvents();
+}
+
+/** Routes that let end-to-end suites drive the service. Registered only when started for tests. */
+export function testControlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
+  const knownUser = (userId: string) => {
+    const user = ctx.store.data.users.get(userId);
+    if (!user) throw failures.notFound('Utilisateur inconnu.');
+    return user;
+  };
+
+  app.post<{ Body: { seedTime?: string } | undefined }>(`${TEST_PREFIX}/reset`, {
+    schema: { body: { type: 'object', properties: { seedTime: { type: 'string', format: 'date-time' } } } },
+  }, async (request, reply) => {
+    resetService(ctx, request.body?.seedTime);
+    return reply.code(204).send();
+  });
+
+  app.post<{ Body: { seconds: number } }>(`${TEST_PREFIX}/clock/advance`, {
+    schema: { body: { type: 'object', required: ['seconds'], properties: { seconds: { type: 'number', minimum: 0 } } } },
+  }, async (request) => {
+    ctx.clock.advance(request.body.seconds * 1000);
+    return { now: isoNow(ctx) };
+  });
+
+  app.post<{ Body: { userId: string } }>(`${TEST_PREFIX}/sessions`, { schema: { body: userIdBody } }, async (request) => {
+    const user = knownUser(request.body.userId);
+    return ctx.sessions.openSession(user.profile.id);
+  });
+
+  app.post<{ Body: { userId?: string } | undefined }>(`${TEST_PREFIX}/tokens/expire-access`, async (request) => ({
+    expired: ctx.sessions.expireAccessTokens(request.body?.userId),
+  }));
+
+  app.post<{ Body: { userId: string; event: RealtimeEvent; payload: unknown } }>(`${TEST_PREFIX}/realtime/emit`, {
+    schema: {
+      body: {
+        type: 'object',
+        required: ['userId', 'event', 'payload'],
+        properties: { userId: { type: 'string' }, event: { type: 'string', enum: [...REALTIME_EVENTS] }, payload: {} },
+      },
+    },
+  }, async (request) => {
+    const { userId, event, payload } = request.body;
+    return { delivered: ctx.realtime.emitToUser(knownUser(userId).profile.id, event, payload) };
+  });
+
+  app.get(`${TEST_PREFIX}/realtime/events`, async () => ctx.realtime.events());
+  app.delete(`${TEST_PREFIX}/realtime/events`, async (_request, reply) => {
+    ctx.realtime.clearEvents();
+    return reply.code(204).send();
+  });
+  app.get(`${TEST_PREFIX}/realtime/connections`, async () => ctx.realtime.connections());
+
+  app.post<{ Body: { userId: string; type: NotificationType; title: string; body?: string | null; link?: string | null } }>(
+    `${TEST_PREFIX}/notifications`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          required: ['userId', 'type', 'title'],
+          properties: {
+            userId: { type: 'string' },
+            type: { type: 'string', enum: [...NOTIFICATION_TYPES] },
+            title: { type: 'string', minLength: 1, maxLength: 200 },
+            body: { type: ['string', 'null'], maxLength: 1000 },
+            link: { type: ['string', 'null'], maxLength: 300 },
+          },
+        },
+      },
+    },
+    async (request, reply) => {
+      const { userId, ...draft } = request.body;
+      return reply.code(201).send(createNotification(ctx, knownUser(userId).profile.id, draft));
+    },
+  );
+
+  app.post<{ Params: { id: string }; Body: { content?: string; changelog?: string | null; notify?: boolean } | undefined }>(
+    `${TEST_PREFIX}/rules/:id/publish`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          properties: {
+            content: { type: 'string', maxLength: 100000 },
+            changelog: { type: ['string', 'null'], maxLength: 1000 },
+            notify: { type: 'boolean' },
+          },
+        },
+      },
+    },
+    async (request, reply) => {
+      const rulebook = ctx.store.data.rulebooks.find((candidate) => candidate.id === request.params.id);
+      if (!rulebook) throw failures.notFound('Ce règlement est introuvable.');
+      const number = (rulebook.versions.at(-1)?.version ?? 0) + 1;
+      const version = {
+        id: `${ctx.store.newId('rbv')}-${rulebook.id}-${number}`,
+        version: number,
+        changelog: request.body?.changelog ?? null,
+        publishedAt: isoNow(ctx),
+      };
+      rulebook.versions.push(version);
+      if (request.body?.content !== undefined) rulebook.content = request.body.content;
+      if (request.body?.notify ?? true) {
+        const readers = new Set(ctx.store.data.acceptances.filter((a) => a.rulebookId === rulebook.id).map((a) => a.userId));
+        for (const userId of readers) {
+          createNotification(ctx, userId, {
+            type: 'RULES_UPDATE',
+            title: `Nouvelle version : ${rulebook.title}`,
+            body: `La version ${number} est publiée. Accepte-la pour continuer à jouer.`,
+            link: `/rules/${rulebook.id}`,
+          });
+        }
+      }
+      return reply.code(201).send(version);
+    },
+  );
+
+  app.post<{ Params: { serverId: string; pack: string }; Body: { changeFiles?: number; addFiles?: number } | undefined }>(
+    `${TEST_PREFIX}/packs/:serverId/:pack/publish`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          properties: { changeFiles: { type: 'integer', minimum: 0 }, addFiles: { type: 'integer', minimum: 0, maximum: 1000 } },
+        },
+      },
+    },
+    async (request, reply) => {
+      const key = packKey(request.params.serverId, request.params.pack);
+      const pack = ctx.store.data.packs.get(key);
+      if (!pack) throw failures.notFound('Ce pack de ressources est introuvable.');
+      const next = publishPack(pack, { changeFiles: request.body?.changeFiles ?? 1, addFiles: request.body?.addFiles ?? 0 }, isoNow(ctx));
+      ctx.store.data.packs.set(key, next);
+      return reply.code(201).send(packSummary(next));
+    },
+  );
+
+  app.post<{ Body: FileFault | { faults: FileFault[] } }>(`${TEST_PREFIX}/files/faults`, {
+    schema: {
+      body: {
+        oneOf: [
+          { type: 'object', required: ['faults'], additionalProperties: false, properties: { faults: { type: 'array', items: faultSchema } } },
+          faultSchema,
+        ],
+      },
+    },
+  }, async (request, reply) => {
+    const body = request.body;
+    const faults = 'faults' in body ? body.faults : [body];
+    for (const fault of faults) {
+      if (!fault.status && !fault.delayMs && !fault.cutBytes && fault.abortAfterBytes === undefined && !fault.corrupt && !fault.stall) {
+        throw new ApiFailure(400, 'invalid_request', 'Une panne doit préciser au moins un effet.');
+      }
+      ctx.faults.add(fault);
+    }
+    return reply.code(201).send(ctx.faults.pending());
+  });
+  app.get(`${TEST_PREFIX}/files/faults`, async () => ctx.faults.pending());
+  app.delete(`${TEST_PREFIX}/files/faults`, async (_request, reply) => {
+    ctx.faults.clear();
+    return reply.code(204).send();
+  });
+  app.get(`${TEST_PREFIX}/files/requests`, async () => ctx.fileRequests.list());
+  app.delete(`${TEST_PREFIX}/files/requests`, async (_request, reply) => {
+    ctx.fileRequests.clear();
+    return reply.code(204).send();
+  });
+  app.post(`${TEST_PREFIX}/files/expire-tokens`, async () => ({ expired: ctx.downloads.expireAll() }));
+
+  app.patch<{ Params: { id: string }; Body: { status?: 'ONLINE' | 'MAINTENANCE' | 'OFFLINE'; maintenanceMessage?: string | null; playersOnline?: number } }>(
+    `${TEST_PREFIX}/servers/:id`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          additionalProperties: false,
+          properties: {
+            status: { type: 'string', enum: ['ONLINE', 'MAINTENANCE', 'OFFLINE'] },
+            maintenanceMessage: { type: ['string', 'null'], maxLength: 280 },
+            playersOnline: { type: 'integer', minimum: 0, maximum: 10000 },
+          },
+        },
+      },
+    },
+    async (request) => {
+      const server = ctx.store.data.servers.find((candidate) => candidate.id === request.params.id);
+      if (!server) throw failures.notFound("Ce serveur n'existe pas.");
+      Object.assign(server, request.body);
+      return { id: server.id, status: server.status, maintenanceMessage: server.maintenanceMessage, playersOnline: server.playersOnline };
+    },
+  );
+
+  app.put<{ Body: { userId: string; serverId: string; stage: WhitelistRecord['stage'] | 'NONE'; interviewAt?: string | null; retryAvailableAt?: string | null } }>(
+    `${TEST_PREFIX}/whitelist`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          required: ['userId', 'serverId', 'stage'],
+          properties: {
+            userId: { type: 'string' },
+            serverId: { type: 'string' },
+            stage: { type: 'string', enum: ['NONE', 'IN_REVIEW', 'INTERVIEW_TO_SCHEDULE', 'INTERVIEW_SCHEDULED', 'APPROVED', 'REJECTED'] },
+            interviewAt: { type: ['string', 'null'], format: 'date-time' },
+            retryAvailableAt: { type: ['string', 'null'], format: 'date-time' },
+          },
+        },
+      },
+    },
+    async (request, reply) => {
+      const { userId, serverId, stage, interviewAt = null, retryAvailableAt = null } = request.body;
+      knownUser(userId);
+      const data = ctx.store.data;
+      data.whitelist = data.whitelist.filter((w) => !(w.userId === userId && w.serverId === serverId));
+      if (stage !== 'NONE') data.whitelist.push({ userId, serverId, stage, interviewAt, retryAvailableAt });
+      return reply.code(204).send();
+    },
+  );
+
+  app.put<{ Body: { loginImageUrl: string | null; loginImageFocusX: number; loginImageFocusY: number } }>(`${TEST_PREFIX}/appearance`, {
+    schema: {
+      body: {
+        type: 'object',
+        required: ['loginImageUrl', 'loginImageFocusX', 'loginImageFocusY'],
+        properties: {
+          loginImageUrl: { type: ['string', 'null'], maxLength: 2000 },
+          loginImageFocusX: { type: 'integer', minimum: 0, maximum: 100 },
+          loginImageFocusY: { type: 'integer', minimum: 0, maximum: 100 },
+        },
+      },
+    },
+  }, async (request) => {
+    ctx.store.data.appearance = request.body;
+    return request.body;
+  });
+
+  app.get(`${TEST_PREFIX}/requests`, async () => ctx.requestLog.list());
+  app.delete(`${TEST_PREFIX}/requests`, async (_request, reply) => {
+    ctx.requestLog.clear();
+    return reply.code(204).send();
+  });
+}

@@ -1,0 +1,121 @@
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { USER_IDS } from '../src/seed/users.ts';
+import { getAuthed, newService, postJson, signIn } from './helpers.ts';
+
+describe('error bodies', () => {
+  it('answers every failure as { error, message } with a French message', async () => {
+    const service = newService();
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const cases = [
+      { name: 'no token', request: { url: '/me' }, status: 401, error: 'unauthorized', message: 'Authentification requise.' },
+      { name: 'unknown token', request: { url: '/me', headers: { authorization: 'Bearer kat_nope' } }, status: 401, error: 'invalid_token', message: 'Ta session a expiré. Reconnecte-toi.' },
+      { name: 'unknown route', request: { url: '/nowhere' }, status: 404, error: 'not_found', message: 'Ressource introuvable.' },
+      {
+        name: 'broken JSON',
+        request: { method: 'POST' as const, url: '/auth/token', payload: '{"code":', headers: { 'content-type': 'application/json' } },
+        status: 400,
+        error: 'invalid_json',
+        message: "Le corps de la requête n'est pas du JSON valide.",
+      },
+      {
+        name: 'prototype key in JSON',
+        request: { method: 'POST' as const, url: '/auth/token', payload: '{"__proto__":{"code":"x"}}', headers: { 'content-type': 'application/json' } },
+        status: 400,
+        error: 'invalid_json',
+        message: "Le corps de la requête n'est pas du JSON valide.",
+      },
+      { name: 'unknown server', request: { url: '/servers/nulle-part', headers: { authorization: `Bearer ${accessToken}` } }, status: 404, error: 'not_found', message: "Ce serveur n'existe pas ou n'est plus disponible." },
+    ];
+    for (const { name, request, status, error, message } of cases) {
+      const response = await service.app.inject(request);
+      assert.equal(response.statusCode, status, name);
+      assert.match(String(response.headers['content-type']), /^application\/json/, name);
+      assert.deepEqual(response.json(), { error, message }, name);
+    }
+  });
+
+  it('refuses bodies outside the record limits with 400 invalid_request and details', async () => {
+    const service = newService();
+    const cases = [
+      { code: 'short', codeVerifier: 'a'.repeat(43) },
+      { code: 'c'.repeat(20), codeVerifier: 'a'.repeat(42) },
+      { code: 'c'.repeat(20), codeVerifier: `${'a'.repeat(42)}!` },
+      { code: 'c'.repeat(129), codeVerifier: 'a'.repeat(43) },
+      { codeVerifier: 'a'.repeat(43) },
+    ];
+    for (const body of cases) {
+      const response = await postJson(service, '/auth/token', body);
+      assert.equal(response.statusCode, 400, JSON.stringify(body));
+      const answer = response.json();
+      assert.equal(answer.error, 'invalid_request');
+      assert.equal(answer.message, 'Requête invalide.');
+      assert.ok(Array.isArray(answer.details) && answer.details.length > 0);
+    }
+  });
+
+  it('sends 204 without a body', async () => {
+    const service = newService();
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const response = await postJson(service, '/notifications/read-all', undefined, accessToken);
+    assert.equal(response.statusCode, 204);
+    assert.equal(response.body, '');
+    assert.equal((await getAuthed(service, '/notifications', accessToken)).json().unreadCount, 0);
+  });
+});
+
+describe('cross-origin calls', () => {
+  const allowed = ['app://localhost', 'http://localhost:1420', 'http://localhost:4173'];
+
+  it('answers preflights and calls from the launcher and the web interface', async () => {
+    const service = newService();
+    for (const origin of allowed) {
+      const preflight = await service.app.inject({
+        method: 'OPTIONS',
+        url: '/auth/token',
+        headers: { origin, 'access-control-request-method': 'POST', 'access-control-request-headers': 'content-type,authorization' },
+      });
+      assert.equal(preflight.statusCode, 204, origin);
+      assert.equal(preflight.headers['access-control-allow-origin'], origin);
+      assert.match(String(preflight.headers['access-control-allow-methods']), /POST/);
+      assert.match(String(preflight.headers['access-control-allow-headers']), /Authorization/i);
+      assert.equal(preflight.headers['access-control-allow-credentials'], undefined);
+      const call = await service.app.inject({ url: '/launcher/appearance', headers: { origin } });
+      assert.equal(call.headers['access-control-allow-origin'], origin);
+    }
+  });
+
+  it('grants nothing to other origins', async () => {
+    const service = newService();
+    for (const origin of ['http://localhost:5173', 'https://evil.example', 'app://localhost.evil', 'null']) {
+      const preflight = await service.app.inject({
+        method: 'OPTIONS',
+        url: '/auth/token',
+        headers: { origin, 'access-control-request-method': 'POST' },
+      });
+      assert.equal(preflight.headers['access-control-allow-origin'], undefined, origin);
+      const call = await service.app.inject({ url: '/launcher/appearance', headers: { origin } });
+      assert.equal(call.headers['access-control-allow-origin'], undefined, origin);
+    }
+  });
+});
+
+describe('test control', () => {
+  it('does not exist unless the service was started for tests', async () => {
+    const service = newService({ testControl: false });
+    for (const url of ['/__test/reset', '/__test/sessions', '/__test/files/faults']) {
+      const response = await postJson(service, url, { userId: USER_IDS.player });
+      assert.equal(response.statusCode, 404, url);
+    }
+  });
+
+  it('resets to the seed: data back, sessions gone', async () => {
+    const service = newService();
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    await postJson(service, '/notifications/read-all', undefined, accessToken);
+    assert.equal((await postJson(service, '/__test/reset', {})).statusCode, 204);
+    assert.equal((await getAuthed(service, '/me', accessToken)).statusCode, 401);
+    const fresh = await signIn(service, USER_IDS.player);
+    assert.equal((await getAuthed(service, '/notifications', fresh.accessToken)).json().unreadCount, 5);
+  });
+});
