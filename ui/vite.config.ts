@@ -18,6 +18,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
     target: 'es2022',
+    // The launcher embeds exactly one script and one style sheet.
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   test: {
     environment: 'jsdom',
