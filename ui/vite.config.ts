@@ -25,6 +25,7 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
+    setupFiles: ['./test/setup.ts'],
     exclude: ['node_modules/**', 'dist/**'],
   },
 });
