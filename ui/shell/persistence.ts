@@ -1,4 +1,4 @@
-import { createJSONStorage, type PersistOptions, type StateStorage } from 'zustand/middleware';
+import type { PersistOptions, PersistStorage, StateStorage } from 'zustand/middleware';
 
 export const storedVersion = 0;
 
@@ -19,15 +19,39 @@ export function persistedPreferences<S extends P, P extends object>(
   return {
     name,
     version: storedVersion,
-    storage: createJSONStorage<P>(storage),
+    storage: versionedJsonStorage<P>(storage),
     partialize: (state) => Object.fromEntries(keys.map((key) => [key, state[key]])) as P,
-    // Without a migration, zustand logs and keeps the defaults for another version.
     merge: (persisted, current) => {
       if (typeof persisted !== 'object' || persisted === null) return current;
       const stored = persisted as Record<string, unknown>;
       const accepted = keys.filter((key) => key in stored && fields[key](stored[key]));
       return { ...current, ...Object.fromEntries(accepted.map((key) => [key, stored[key]])) };
     },
+  };
+}
+
+/** JSON in local storage; a record that is not of the current version is not loaded. */
+function versionedJsonStorage<P>(storage: () => StateStorage): PersistStorage<P> {
+  return {
+    getItem(name) {
+      const text = storage().getItem(name);
+      if (typeof text !== 'string') return null;
+      let record: unknown;
+      try {
+        record = JSON.parse(text);
+      } catch {
+        console.error(`${name}: stored preferences are unreadable, defaults kept`);
+        return null;
+      }
+      const version = typeof record === 'object' && record !== null ? (record as { version?: unknown }).version : undefined;
+      if (version !== storedVersion) {
+        console.error(`${name}: stored preferences have version ${String(version)}, defaults kept`);
+        return null;
+      }
+      return record as { state: P; version: number };
+    },
+    setItem: (name, value) => storage().setItem(name, JSON.stringify(value)),
+    removeItem: (name) => storage().removeItem(name),
   };
 }
 
