@@ -46,7 +46,7 @@ export function RootLayout() {
     document.documentElement.dataset.theme = theme.id;
   }, [theme.id]);
 
-  const value: ActiveTheme = { theme, activeServer, servers: servers.data ?? [] };
+  const value: ActiveTheme = { theme, activeServer, servers: servers.data ?? [], settled: !servers.isPending };
   const Shell = theme.Shell;
   return (
     <ActiveThemeContext.Provider value={value}>

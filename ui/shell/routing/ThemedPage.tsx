@@ -5,9 +5,11 @@ import type { ThemePageName } from '../theme/themeTypes';
 
 /** The active theme's own page of that name, else the fallback. */
 export function ThemedPage({ page, fallback }: { page: ThemePageName; fallback: ReactNode }) {
-  const { theme } = useActiveTheme();
+  const { theme, settled } = useActiveTheme();
   const Page = theme.pages[page];
-  return Page ? <Page /> : <>{fallback}</>;
+  if (Page) return <Page />;
+  // A themed server may still arrive with the list: decide on the fallback only then.
+  return settled ? <>{fallback}</> : null;
 }
 
 export const redirectHome = <Navigate to="/" replace />;

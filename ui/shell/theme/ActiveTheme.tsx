@@ -6,6 +6,8 @@ export interface ActiveTheme {
   theme: Theme;
   activeServer: ServerSummary | undefined;
   servers: readonly ServerSummary[];
+  /** False while the server list, hence the theme, is still loading. */
+  settled: boolean;
 }
 
 export const ActiveThemeContext = createContext<ActiveTheme | null>(null);
