@@ -26,6 +26,6 @@ export default defineConfig({
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     setupFiles: ['./test/setup.ts'],
-    exclude: ['node_modules/**', 'dist/**'],
+    exclude: ['node_modules/**', 'dist/**', '.cache/**'],
   },
 });

@@ -34,12 +34,21 @@ export function PageHeader({ title, children }: PageHeaderProps) {
   const ownsChrome = useOwnsChrome();
   const collapsed = useUi((state) => state.sidebarCollapsed);
   const width = useWindowWidth();
-  const heading = title ? <h1 className="truncate font-display text-[17px] font-semibold tracking-tight text-ink">{title}</h1> : null;
+    // Titles carry the attribute too: a press on the text should move the window like the bar around it.
+  const heading = title ? (
+    <h1 {...dragRegion} className="truncate font-display text-[17px] font-semibold tracking-tight text-ink">
+      {title}
+    </h1>
+  ) : null;
 
   if (ownsChrome) {
     return (
       <header {...dragRegion} className="flex h-[112px] shrink-0 items-center gap-4 pr-[224px] pl-12">
-        {title ? <h1 className="truncate font-display text-3xl font-bold tracking-tight text-ink">{title}</h1> : null}
+        {title ? (
+          <h1 {...dragRegion} className="truncate font-display text-3xl font-bold tracking-tight text-ink">
+            {title}
+          </h1>
+        ) : null}
         {children}
       </header>
     );
