@@ -45,6 +45,8 @@ export function RootLayout() {
   useEffect(() => {
     document.documentElement.dataset.theme = theme.id;
   }, [theme.id]);
+  // Signed out, the sign-in screen wears the default look again.
+  useEffect(() => () => void delete document.documentElement.dataset.theme, []);
 
   const value: ActiveTheme = { theme, activeServer, servers: servers.data ?? [], settled: !servers.isPending };
   const Shell = theme.Shell;

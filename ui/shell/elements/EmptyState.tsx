@@ -21,7 +21,7 @@ export function EmptyState({ icon: Icon, title, description, action, className =
       ) : null}
       <div className="max-w-sm space-y-1">
         <p className="font-display text-base font-semibold text-ink">{title}</p>
-        {description ? <p className="text-sm leading-relaxed text-ink-muted">{description}</p> : null}
+        {description ? <p className="text-sm leading-relaxed text-balance text-ink-muted">{description}</p> : null}
       </div>
       {action ? <div className="mt-1">{action}</div> : null}
     </div>

@@ -79,7 +79,7 @@ export function FavoritesSection({ servers, collapsed }: { servers: readonly Ser
         </Popover.Root>
       </div>
       {favorites.length === 0 && !collapsed ? (
-        <p className="px-3 py-1.5 text-xs leading-relaxed text-ink-faint">{t('favorites.empty')}</p>
+        <p className="px-3 py-1.5 text-xs leading-relaxed text-balance text-ink-faint">{t('favorites.empty')}</p>
       ) : null}
       <ul className="space-y-0.5">
         {favorites.map((server) => {
