@@ -1,13 +1,7 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { BridgePreview } from './shell/BridgePreview';
 import './styles.css';
+import './i18n/translator';
+import './settings/settingsStore';
+import { AppRoot } from './shell/AppRoot';
+import { start } from './shell/start';
 
-const root = document.getElementById('root');
-if (!root) throw new Error('#root introuvable');
-
-createRoot(root).render(
-  <StrictMode>
-    <BridgePreview />
-  </StrictMode>,
-);
+start(<AppRoot />);

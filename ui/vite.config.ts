@@ -18,11 +18,14 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
     target: 'es2022',
+    // The launcher embeds exactly one script and one style sheet.
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   test: {
     environment: 'jsdom',
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
-    exclude: ['node_modules/**', 'dist/**'],
+    setupFiles: ['./test/setup.ts'],
+    exclude: ['node_modules/**', 'dist/**', '.cache/**'],
   },
 });

@@ -1,0 +1,85 @@
+import { brandConfig } from '../config/brandConfig';
+import { i18n } from './translator';
+
+export type Instant = string | number | Date;
+
+const timeZone = brandConfig.timezone;
+
+// Intl formatters are costly to build: one per language and kind, reused.
+const formatterCache = new Map<string, Intl.DateTimeFormat | Intl.NumberFormat | Intl.RelativeTimeFormat>();
+
+function cached<F extends Intl.DateTimeFormat | Intl.NumberFormat | Intl.RelativeTimeFormat>(key: string, make: () => F): F {
+  let formatter = formatterCache.get(key);
+  if (!formatter) {
+    formatter = make();
+    formatterCache.set(key, formatter);
+  }
+  return formatter as F;
+}
+
+function currentLanguage(): string {
+  return i18n.language || brandConfig.defaultLocale;
+}
+
+function toDate(instant: Instant): Date {
+  return instant instanceof Date ? instant : new Date(instant);
+}
+
+function dateFormat(kind: string, options: Intl.DateTimeFormatOptions, language = currentLanguage()): Intl.DateTimeFormat {
+  return cached(`${language}:date:${kind}`, () => new Intl.DateTimeFormat(language, { ...options, timeZone }));
+}
+
+export function formatMoney(cents: number, currency: string = brandConfig.currency): string {
+  const language = currentLanguage();
+  return cached(`${language}:money:${currency}`, () => new Intl.NumberFormat(language, { style: 'currency', currency })).format(
+    cents / 100,
+  );
+}
+
+export function formatNumber(n: number): string {
+  const language = currentLanguage();
+  return cached(`${language}:number`, () => new Intl.NumberFormat(language)).format(n);
+}
+
+export function formatShortDate(instant: Instant): string {
+  return dateFormat('shortDate', { day: '2-digit', month: '2-digit' }).format(toDate(instant));
+}
+
+export function formatTime(instant: Instant): string {
+  return dateFormat('time', { hour: '2-digit', minute: '2-digit' }).format(toDate(instant));
+}
+
+export function formatShortDay(instant: Instant): string {
+  return dateFormat('shortDay', { weekday: 'short', day: 'numeric', month: 'short' }).format(toDate(instant));
+}
+
+export function formatLongDay(instant: Instant): string {
+  const language = currentLanguage();
+  const day = dateFormat('longDay', { weekday: 'long', day: 'numeric', month: 'long' }, language).format(toDate(instant));
+  const capitalised = day.charAt(0).toLocaleUpperCase(language) + day.slice(1);
+  return `${capitalised} · ${formatTime(instant)}`;
+}
+
+/** Calendar day of the instant in the community's time zone, as YYYY-MM-DD. */
+export function dayKey(instant: Instant): string {
+  const parts = cached('dayKey', () => new Intl.DateTimeFormat('en-CA', { timeZone, year: 'numeric', month: '2-digit', day: '2-digit' }))
+    .formatToParts(toDate(instant));
+  const part = (type: Intl.DateTimeFormatPartTypes) => parts.find((p) => p.type === type)?.value ?? '';
+  return `${part('year')}-${part('month')}-${part('day')}`;
+}
+
+/** Math.round takes halves towards +∞, i.e. towards the future: −1.5 → −1. */
+function roundHalfUp(value: number): number {
+  return Math.round(value) + 0;
+}
+
+export function formatRelativeTime(instant: Instant, now: number = Date.now()): string {
+  const minutes = roundHalfUp((toDate(instant).getTime() - now) / 60_000);
+  if (Math.abs(minutes) < 1) return i18n.t('common.justNow');
+  const language = currentLanguage();
+  const relative = cached(`${language}:relative`, () => new Intl.RelativeTimeFormat(language, { numeric: 'auto' }));
+  if (Math.abs(minutes) < 60) return relative.format(minutes, 'minute');
+  const hours = roundHalfUp(minutes / 60);
+  if (Math.abs(hours) < 24) return relative.format(hours, 'hour');
+  return relative.format(roundHalfUp(hours / 24), 'day');
+}

@@ -1,0 +1,42 @@
+import * as RadixTooltip from '@radix-ui/react-tooltip';
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { MotionConfig } from 'motion/react';
+import { useState, type ComponentType, type ReactNode } from 'react';
+import { I18nextProvider } from 'react-i18next';
+import { createHashRouter, RouterProvider } from 'react-router-dom';
+import { queryClient as sharedQueryClient } from '../api/queryClient';
+import { i18n } from '../i18n/translator';
+import { routes } from './routing/routes';
+import { useCloseToTray } from './window/closeToTray';
+
+type Wrapper = ComponentType<{ children: ReactNode }>;
+
+const PassThrough: Wrapper = ({ children }) => <>{children}</>;
+
+interface AppRootProps {
+  queryClient?: QueryClient;
+  /** Automatic update checks with their prompt; active on the sign-in screen too. */
+  UpdateWrapper?: Wrapper;
+  /** Shows the application only to a signed-in user. */
+  AuthGate?: Wrapper;
+}
+
+export function AppRoot({ queryClient = sharedQueryClient, UpdateWrapper = PassThrough, AuthGate = PassThrough }: AppRootProps) {
+  useCloseToTray();
+  const [router] = useState(() => createHashRouter(routes));
+  return (
+    <I18nextProvider i18n={i18n}>
+      <QueryClientProvider client={queryClient}>
+        <MotionConfig reducedMotion="user">
+          <RadixTooltip.Provider delayDuration={300}>
+            <UpdateWrapper>
+              <AuthGate>
+                <RouterProvider router={router} />
+              </AuthGate>
+            </UpdateWrapper>
+          </RadixTooltip.Provider>
+        </MotionConfig>
+      </QueryClientProvider>
+    </I18nextProvider>
+  );
+}

@@ -1,0 +1,64 @@
+// Deterministic colours from a name, so a server or user without an image
+// always gets the same artwork on every screen and every start.
+
+const palette = [200, 215, 228, 240, 252, 265, 280, 190] as const;
+
+/** FNV-1a over the UTF-16 code units, as an unsigned 32-bit value. */
+export function nameHash(text: string): number {
+  let hash = 2166136261;
+  for (let index = 0; index < text.length; index += 1) {
+    hash ^= text.charCodeAt(index);
+    hash = Math.imul(hash, 16777619) >>> 0;
+  }
+  return hash >>> 0;
+}
+
+/** The hash read as signed 32 bits, shifted arithmetically, remainder with the dividend's sign. */
+function signedShiftRemainder(hash: number, shift: number, divisor: number): number {
+  return ((hash | 0) >> shift) % divisor;
+}
+
+export function hue(text: string, k: number): number {
+  const hash = nameHash(text);
+  return (palette[(hash + k) % 8] ?? palette[0]) + signedShiftRemainder(hash, 8, 12);
+}
+
+export function avatarGradient(name: string): string {
+  return `linear-gradient(135deg, hsl(${hue(name, 0)} 70% 45%), hsl(${hue(name, 3)} 65% 30%))`;
+}
+
+const noiseTexture =
+  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='160' height='160'%3E%3Cfilter id='n'%3E%3CfeTurbulence type='fractalNoise' baseFrequency='0.9' numOctaves='3' stitchTiles='stitch'/%3E%3C/filter%3E%3Crect width='100%25' height='100%25' filter='url(%23n)'/%3E%3C/svg%3E\")";
+
+export interface SeededArtLayers {
+  /** The three gradients, top layer first. */
+  background: string;
+  noise: string;
+}
+
+export function seededArtLayers(seed: string): SeededArtLayers {
+  const hash = nameHash(seed);
+  const a = hue(seed, 0);
+  const o = hue(seed, 2);
+  const s = hue(seed, 5);
+  const x = 20 + (hash % 60);
+  const y = 20 + signedShiftRemainder(hash, 4, 50);
+  return {
+    background: [
+      `radial-gradient(60% 70% at ${x}% ${y}%, hsl(${a} 85% 60% / 0.55), transparent 70%)`,
+      `radial-gradient(50% 60% at ${100 - x}% ${100 - y}%, hsl(${s} 80% 55% / 0.4), transparent 70%)`,
+      `linear-gradient(160deg, hsl(${o} 55% 22%), hsl(${a} 60% 12%))`,
+    ].join(', '),
+    noise: noiseTexture,
+  };
+}
+
+/** Initials: first letters of the first two non-empty parts split on spaces, underscores and hyphens. */
+export function initials(name: string): string {
+  return name
+    .split(/[\s_-]+/)
+    .filter((part) => part !== '')
+    .slice(0, 2)
+    .map((part) => part.charAt(0).toUpperCase())
+    .join('');
+}

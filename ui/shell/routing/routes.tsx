@@ -1,0 +1,37 @@
+import type { RouteObject } from 'react-router-dom';
+import { RootLayout } from '../RootLayout';
+import { PlaceholderPage } from './PlaceholderPage';
+import { redirectHome, ThemedPage } from './ThemedPage';
+
+const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
+
+/** Every page of the launcher. None is guarded: the service refuses what a user may not see. */
+export const pageRoutes: RouteObject[] = [
+  { index: true, element: <ThemedPage page="home" fallback={placeholder('nav.home')} /> },
+  { path: 'search', element: placeholder('nav.search') },
+  { path: 'shop', element: <ThemedPage page="shop" fallback={placeholder('nav.shop')} /> },
+  { path: 'shop/history', element: placeholder('shop.nav.history') },
+  { path: 'shop/orders/:id', element: placeholder('nav.shop') },
+  { path: 'servers', element: placeholder('servers.title') },
+  { path: 'servers/:slug', element: placeholder('nav.servers') },
+  { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
+  { path: 'rules', element: placeholder('rules.title') },
+  { path: 'rules/:id', element: placeholder('rules.title') },
+  { path: 'patch-notes', element: placeholder('nav.patchNotes') },
+  { path: 'patch-notes/:slug', element: placeholder('nav.patchNotes') },
+  { path: 'tickets', element: placeholder('tickets.title') },
+  { path: 'tickets/new', element: placeholder('tickets.new') },
+  { path: 'tickets/:id', element: placeholder('nav.tickets') },
+  { path: 'customs/applications', element: placeholder('nav.applications') },
+  { path: 'customs/applications/:id', element: placeholder('nav.applications') },
+  { path: 'customs/interviews', element: placeholder('nav.interviews') },
+  { path: 'customs/tickets', element: placeholder('tickets.customsTitle') },
+  { path: 'customs/tickets/:id', element: placeholder('tickets.customsTitle') },
+  { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
+  { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
+  { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },
+  { path: 'settings', element: placeholder('settings.title') },
+  { path: '*', element: placeholder('nav.home') },
+];
+
+export const routes: RouteObject[] = [{ path: '/', element: <RootLayout />, children: pageRoutes }];
