@@ -147,3 +147,31 @@ test('without a session bus a second launch still reaches the running instance',
     await stop(first);
   }
 });
+
+test('on a screen smaller than the window, the window is shrunk to the work area and centred', async () => {
+  // A screen of its own, 1366 × 768.
+  const display = `:${90 + (process.pid % 400)}`;
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1366x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  const env = freshEnv({ DISPLAY: display });
+  delete env.XAUTHORITY;
+  try {
+    await waitFor(() => spawnSync('xdpyinfo', [], { env }).status === 0 || existsSync(`/tmp/.X11-unix/X${display.slice(1)}`),
+                  10000, 'the small screen');
+    const first = launch([], env);
+    try {
+      let geometry = '';
+      await waitFor(() => {
+        const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Kestrova Launcher$'], { env, encoding: 'utf8' });
+        const id = found.stdout.split('\n').find(Boolean);
+        if (!id) return false;
+        geometry = spawnSync('xdotool', ['getwindowgeometry', id], { env, encoding: 'utf8' }).stdout;
+        return geometry.includes('Geometry: 1366x768');
+      }, 15000, 'the fitted window');
+      assert.match(geometry, /Position: 0,0/);
+    } finally {
+      await stop(first);
+    }
+  } finally {
+    xvfb.kill();
+  }
+});
