@@ -1,26 +1,16 @@
 #include "config/embedded_files.hpp"
 
-#include <brotli/encode.h>
+#include "support/brotli.hpp"
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace kestrova::config;
-
-namespace {
-std::vector<std::uint8_t> compress(const std::string& text) {
-    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-    std::size_t size = out.size();
-    BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                          reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
-    out.resize(size);
-    return out;
-}
-} // namespace
+using kestrova::testing_support::brotli_compress;
 
 TEST(EmbeddedFiles, FindsByAbsolutePathAndDecompresses) {
     std::string page = "<!doctype html><title>Kestrova Launcher</title>" + std::string(10000, 'x');
-    auto index = compress(page);
-    auto script = compress("console.log(1)");
+    auto index = brotli_compress(page);
+    auto script = brotli_compress("console.log(1)");
     const EmbeddedFile files[] = {{"/index.html", index.data(), index.size()},
                                   {"/assets/index-abc.js", script.data(), script.size()}};
 

@@ -2,7 +2,7 @@
 #include "lib/fakes.hpp"
 #include "lib/launcher.hpp"
 
-#include <brotli/encode.h>
+#include "support/brotli.hpp"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -13,14 +13,6 @@ namespace {
 using testing_support::MemoryVault;
 using testing_support::RecordingOpener;
 
-std::vector<std::uint8_t> compress(const std::string& text) {
-    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-    std::size_t size = out.size();
-    BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                          reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data());
-    out.resize(size);
-    return out;
-}
 
 const std::string page = R"(<!doctype html><html><head>
 <script src="/app.js"></script>
@@ -60,8 +52,8 @@ class WebViewBridge : public ::testing::Test {
         config_ = new config::AppConfig(config::build_app_config());
         config_->start_url = "app://localhost/index.html";
         config_->content_origin = config::app_origin;
-        index_ = compress(page);
-        script_ = compress("window.externalRan = true;");
+        index_ = testing_support::brotli_compress(page);
+        script_ = testing_support::brotli_compress("window.externalRan = true;");
         files_ = {config::EmbeddedFile{"/index.html", index_.data(), index_.size()},
                   config::EmbeddedFile{"/app.js", script_.data(), script_.size()}};
         auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, (folder_ / "web").string(),
