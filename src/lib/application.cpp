@@ -4,7 +4,12 @@
 #include "config/embedded_files.hpp"
 #include "lib/deep_links.hpp"
 #include "lib/launcher.hpp"
+#include "config/app_icon.hpp"
+#include "lib/window_state.hpp"
+#include "platform/autostart.hpp"
 #include "platform/instance_channel.hpp"
+#include "platform/linux/libnotify_notifier.hpp"
+#include "platform/tray.hpp"
 #include "platform/linux/gio_url_opener.hpp"
 #include "platform/linux/secret_vault.hpp"
 #include "platform/url_scheme_registration.hpp"
@@ -62,6 +67,31 @@ std::string executable_path() {
 
 std::string app_folder(const char* base) { return (std::filesystem::path(base) / config::identifier).string(); }
 
+// The application icon: the default window icon, and a file for the tray host.
+Result<std::string, std::string> install_icon(const std::string& data_folder) {
+    auto png = config::app_icon_png();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader != nullptr && gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
+    }
+    if (loader != nullptr) {
+        g_object_unref(loader);
+    }
+    const auto folder = std::filesystem::path(data_folder) / "icons";
+    const auto file = folder / (std::string(config::identifier) + ".png");
+    GError* error = nullptr;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !g_file_set_contents(file.c_str(), reinterpret_cast<const gchar*>(png.data()),
+                                   static_cast<gssize>(png.size()), &error)) {
+        std::string message = error != nullptr ? error->message : folder.string() + ": " + ec.message();
+        g_clear_error(&error);
+        return fail(message);
+    }
+    return folder.string();
+}
+
 std::vector<std::string> arguments_after_program(const std::vector<std::string>& argv) {
     return argv.empty() ? argv : std::vector<std::string>(argv.begin() + 1, argv.end());
 }
@@ -95,10 +125,8 @@ class Application {
             claim_without_bus(argc, argv);
         }
         int status = g_application_run(G_APPLICATION(app_), argc, argv);
-        launcher_.reset();
-        instance_.reset();
-        g_object_unref(app_);
-        return status;
+        // The last window was closed.
+        end_process(status);
     }
 
   private:
@@ -136,15 +164,20 @@ class Application {
     }
 
     void start(const std::vector<std::string>& args) {
+        const std::string data_folder = app_folder(g_get_user_data_dir());
         LauncherParts parts{config_,
                             config::embedded_interface(),
                             opener_,
                             vault_,
-                            app_folder(g_get_user_data_dir()) + "/webview",
+                            &notifier_,
+                            &autostart_,
+                            data_folder + "/webview",
                             app_folder(g_get_user_cache_dir()) + "/webview",
                             app_,
                             config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end(),
-                            ShellOperations::Hooks{[](int code) { std::exit(code); }, [] { restart(); }}};
+                            ShellOperations::Hooks{[this](int code) { end_process(code); },
+                                                   [this] { restart(); },
+                                                   [this] { save_window_state(); }}};
         auto launcher = Launcher::create(parts);
         if (!launcher) {
             fail_start(launcher.error());
@@ -154,10 +187,24 @@ class Application {
             launcher_->operations().set_current_deep_link(*url);
         }
 
-        // Setup: scheme registration, fit to the screen, hidden start.
+        if (auto position = load_window_position(window_state_path(), config_.window.label)) {
+            launcher_->window().move_to(*position);
+        }
+
+        // Setup: scheme registration, tray, fit to the screen, hidden start.
         if (auto registered = platform::register_url_scheme(config::url_scheme, executable_path()); !registered) {
             fail_start(registered.error());
         }
+        auto icons = install_icon(data_folder);
+        if (!icons) {
+            fail_start(icons.error());
+        }
+        auto tray = platform::Tray::create(*icons, config::identifier,
+                                           {[this] { launcher_->window().show(); }, [this] { end_process(0); }});
+        if (!tray) {
+            fail_start(tray.error());
+        }
+        tray_ = std::move(tray).value();
         if (auto fitted = launcher_->window().fit_to_work_area(); !fitted) {
             fail_start(fitted.error());
         }
@@ -168,8 +215,26 @@ class Application {
         launcher_->host().load_start_page();
     }
 
-    [[noreturn]] static void restart() {
+    void save_window_state() {
+        if (launcher_) {
+            if (auto position = launcher_->window().last_position()) {
+                (void)save_window_position(window_state_path(), config_.window.label, *position);
+            }
+        }
+    }
+
+    // A normal end: the window position is written, then the process ends at
+    // once, also while a download runs on a worker.
+    [[noreturn]] void end_process(int code) {
+        save_window_state();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
+    [[noreturn]] void restart() {
+        save_window_state();
         std::string self = executable_path();
+        instance_.reset(); // let the new process claim the instance
         execl(self.c_str(), self.c_str(), static_cast<char*>(nullptr));
         std::_Exit(1);
     }
@@ -178,6 +243,9 @@ class Application {
     GtkApplication* app_ = nullptr;
     platform::GioUrlOpener opener_;
     platform::SecretVault vault_;
+    platform::LibnotifyNotifier notifier_;
+    platform::Autostart autostart_{platform::Autostart::default_entry(), executable_path()};
+    std::unique_ptr<platform::Tray> tray_;
     std::unique_ptr<platform::InstanceChannel> instance_;
     std::unique_ptr<Launcher> launcher_;
 };

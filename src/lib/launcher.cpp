@@ -14,11 +14,13 @@ Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherPa
     // Two threads: a second sync must be able to answer "busy" at once.
     launcher->workers_ = std::make_unique<WorkerPool>(2);
     launcher->host_ = std::make_unique<WebHost>(WebHostOptions{
-        parts.config, parts.files, *key, parts.data_dir, parts.cache_dir, parts.automation});
+        parts.config, parts.files, *key, parts.data_dir, parts.cache_dir, parts.automation, parts.notifier});
     launcher->events_ = std::make_unique<bridge::EventRegistry>(launcher->host_->sink());
     launcher->window_ = std::make_unique<MainWindow>(parts.app, parts.config, launcher->host_->widget());
     launcher->operations_ =
-        std::make_unique<ShellOperations>(*launcher->window_, *launcher->events_, parts.opener, parts.hooks);
+        std::make_unique<ShellOperations>(*launcher->window_, *launcher->events_,
+                                          ShellOperations::Services{parts.opener, parts.notifier, parts.autostart},
+                                          parts.hooks);
 
     bridge::OwnCommandContext own{*launcher->assets_, parts.vault, *launcher->workers_, launcher->host_->sink()};
     launcher->bridge_ = std::make_unique<bridge::Bridge>(std::move(key).value(), own, *launcher->operations_);
@@ -28,6 +30,7 @@ Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherPa
         self->bridge_->handle(message, from_interface, std::move(respond));
     });
     self->host_->set_link_opener([self](const std::string& url) { (void)self->operations_->open_url(url); });
+    self->host_->set_notification_clicked([self] { self->window_->show(); });
     // While the interface listens for close requests, it decides what closing means.
     self->window_->set_close_interceptor([self] {
         return self->events_->emit(close_requested_event, nullptr) > 0;

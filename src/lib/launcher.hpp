@@ -26,6 +26,8 @@ struct LauncherParts {
     std::span<const config::EmbeddedFile> files;
     platform::UrlOpener& opener;
     platform::RefreshTokenVault& vault;
+    platform::Notifier* notifier = nullptr;
+    const platform::Autostart* autostart = nullptr;
     std::string data_dir;
     std::string cache_dir;
     GtkApplication* app = nullptr;

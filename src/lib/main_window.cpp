@@ -29,6 +29,7 @@ MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, Gtk
                          return w->intercept_close_ && w->intercept_close_() ? TRUE : FALSE;
                      }),
                      this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(&MainWindow::on_configure), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                          static_cast<MainWindow*>(self)->destroyed_ = true;
                      }),
@@ -41,6 +42,26 @@ MainWindow::~MainWindow() {
         gtk_widget_destroy(GTK_WIDGET(window_));
     }
     g_object_unref(window_);
+}
+
+gboolean MainWindow::on_configure(GtkWidget* widget, GdkEvent*, gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    bool iconified = native != nullptr && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (gtk_widget_get_visible(widget) && !iconified) {
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(window->window_, &x, &y);
+        window->last_position_ = Position{x, y};
+    }
+    return FALSE;
+}
+
+void MainWindow::move_to(Position position) {
+    if (!destroyed_) {
+        gtk_window_move(window_, position.x, position.y);
+        last_position_ = position;
+    }
 }
 
 void MainWindow::present_at_start() {

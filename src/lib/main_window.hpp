@@ -4,6 +4,7 @@
 
 #include "common/result.hpp"
 #include "config/app_config.hpp"
+#include "lib/window_state.hpp"
 
 #include <functional>
 #include <gtk/gtk.h>
@@ -44,14 +45,21 @@ class MainWindow {
     void start_dragging();
     void request_attention();
 
+    // Where the window last was while shown (for the position memory).
+    std::optional<Position> last_position() const { return last_position_; }
+    void move_to(Position position);
+
     // Shrinks and re-centres the window when it is larger than its monitor's
     // work area.
     Result<void, std::string> fit_to_work_area();
 
   private:
+    static gboolean on_configure(GtkWidget* widget, GdkEvent* event, gpointer self);
+
     GtkWindow* window_;
     GtkWidget* content_;
     std::function<bool()> intercept_close_;
+    std::optional<Position> last_position_;
     bool destroyed_ = false;
 };
 

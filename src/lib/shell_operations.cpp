@@ -3,6 +3,9 @@
 #include "common/json_decode.hpp"
 #include "config/app_config.hpp"
 #include "config/url_rules.hpp"
+#include "lib/window_state.hpp"
+#include "platform/autostart.hpp"
+#include "platform/notifier.hpp"
 #include "platform/url_opener.hpp"
 
 namespace kestrova {
@@ -46,9 +49,8 @@ Result<std::uint64_t, std::string> id_arg(const std::string& operation, const js
 
 std::string url_refused(const std::string& url) { return "Not allowed to open URL " + url; }
 
-ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& events, platform::UrlOpener& opener,
-                                 Hooks hooks)
-    : window_(window), events_(events), opener_(opener), hooks_(std::move(hooks)) {
+ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks)
+    : window_(window), events_(events), services_(services), hooks_(std::move(hooks)) {
     auto done = [](const bridge::Responder& respond) { respond(Ordered(nullptr)); };
     auto window_op = [this, done](void (MainWindow::*method)()) {
         return [this, done, method](const json&, const bridge::Responder& respond) {
@@ -134,6 +136,107 @@ ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& even
         respond(Ordered(nullptr));
         hooks_.restart();
     };
+
+    handlers_["dialog:open"] = [this](const json& args, const bridge::Responder& respond) {
+        open_folder_dialog(args, respond);
+    };
+
+    handlers_["window-state:filename"] = [](const json&, const bridge::Responder& r) {
+        r(Ordered(window_state_file_name));
+    };
+    handlers_["window-state:save-window-state"] = [this](const json&, const bridge::Responder& respond) {
+        if (hooks_.save_window_state) {
+            hooks_.save_window_state();
+        }
+        respond(Ordered(nullptr));
+    };
+    handlers_["window-state:restore-state"] = [this](const json&, const bridge::Responder& respond) {
+        if (auto position = load_window_position(window_state_path(), "main")) {
+            window_.move_to(*position);
+        }
+        respond(Ordered(nullptr));
+    };
+
+    add_autostart_operations();
+    add_notification_operations();
+}
+
+void ShellOperations::add_autostart_operations() {
+    auto done = [](const Result<void, std::string>& result, const bridge::Responder& respond) {
+        respond(result ? bridge::CommandResult(Ordered(nullptr)) : bridge::CommandResult(fail(result.error())));
+    };
+    handlers_["autostart:enable"] = [this, done](const json&, const bridge::Responder& respond) {
+        if (services_.autostart == nullptr) {
+            return respond(fail(std::string("start at logon is unavailable")));
+        }
+        done(services_.autostart->enable(), respond);
+    };
+    handlers_["autostart:disable"] = [this, done](const json&, const bridge::Responder& respond) {
+        if (services_.autostart == nullptr) {
+            return respond(fail(std::string("start at logon is unavailable")));
+        }
+        done(services_.autostart->disable(), respond);
+    };
+    handlers_["autostart:is-enabled"] = [this](const json&, const bridge::Responder& respond) {
+        if (services_.autostart == nullptr) {
+            return respond(fail(std::string("start at logon is unavailable")));
+        }
+        auto enabled = services_.autostart->is_enabled();
+        respond(enabled ? bridge::CommandResult(Ordered(*enabled)) : bridge::CommandResult(fail(enabled.error())));
+    };
+}
+
+void ShellOperations::add_notification_operations() {
+    // The interface is always allowed to notify: the shell shows nothing the
+    // player did not sign up for in the interface's own preferences.
+    auto granted = [this](const json&, const bridge::Responder& r) { r(Ordered(services_.notifier != nullptr)); };
+    handlers_["notification:is-permission-granted"] = granted;
+    auto state = [this](const json&, const bridge::Responder& r) {
+        r(Ordered(services_.notifier != nullptr ? "granted" : "denied"));
+    };
+    handlers_["notification:request-permission"] = state;
+    handlers_["notification:permission-state"] = state;
+    handlers_["notification:check-permissions"] = state;
+    auto notify = [this](const json& args, const bridge::Responder& respond) {
+        if (services_.notifier == nullptr) {
+            return respond(fail(std::string("notifications are unavailable")));
+        }
+        const json& options = arg(args, "options").is_object() ? arg(args, "options") : args;
+        auto text = [&](const char* key) {
+            const json& value = arg(options, key);
+            return value.is_string() ? value.get<std::string>() : std::string();
+        };
+        auto shown = services_.notifier->show(text("title"), text("body"), [this] { window_.show(); });
+        respond(shown ? bridge::CommandResult(Ordered(nullptr)) : bridge::CommandResult(fail(shown.error())));
+    };
+    handlers_["notification:notify"] = notify;
+    handlers_["notification:show"] = notify;
+}
+
+void ShellOperations::open_folder_dialog(const json& args, const bridge::Responder& respond) {
+    const json& options = arg(args, "options");
+    bool directory = arg(options, "directory").is_boolean() && arg(options, "directory").get<bool>();
+    std::string title = arg(options, "title").is_string() ? arg(options, "title").get<std::string>() : "";
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        title.c_str(), window_.window(),
+        directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    auto* pending = new bridge::Responder(respond);
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                         std::unique_ptr<bridge::Responder> reply(static_cast<bridge::Responder*>(data));
+                         Ordered chosen(nullptr);
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+                             if (path != nullptr) {
+                                 chosen = Ordered(path);
+                                 g_free(path);
+                             }
+                         }
+                         (*reply)(std::move(chosen));
+                         g_object_unref(dialog);
+                     }),
+                     pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 void ShellOperations::call(const std::string& operation, const json& args, bridge::Responder respond) {
@@ -148,7 +251,7 @@ Result<void, std::string> ShellOperations::open_url(const std::string& url) {
     if (!config::opener_allows(url)) {
         return fail(url_refused(url));
     }
-    return opener_.open(url);
+    return services_.opener.open(url);
 }
 
 void ShellOperations::deliver_deep_link(std::string url) {

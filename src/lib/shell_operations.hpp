@@ -13,8 +13,10 @@
 #include <vector>
 
 namespace kestrova::platform {
+class Autostart;
+class Notifier;
 class UrlOpener;
-}
+} // namespace kestrova::platform
 
 namespace kestrova {
 
@@ -29,9 +31,15 @@ class ShellOperations final : public bridge::PlatformOperations {
     struct Hooks {
         std::function<void(int code)> exit;
         std::function<void()> restart;
+        std::function<void()> save_window_state;
+    };
+    struct Services {
+        platform::UrlOpener& opener;
+        platform::Notifier* notifier = nullptr;            // none: notifications refused
+        const platform::Autostart* autostart = nullptr;   // none: start at logon refused
     };
 
-    ShellOperations(MainWindow& window, bridge::EventRegistry& events, platform::UrlOpener& opener, Hooks hooks);
+    ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks);
 
     void call(const std::string& operation, const nlohmann::json& args, bridge::Responder respond) override;
 
@@ -44,9 +52,12 @@ class ShellOperations final : public bridge::PlatformOperations {
 
   private:
     using Handler = std::function<void(const nlohmann::json& args, const bridge::Responder& respond)>;
+    void add_autostart_operations();
+    void add_notification_operations();
+    void open_folder_dialog(const nlohmann::json& args, const bridge::Responder& respond);
     MainWindow& window_;
     bridge::EventRegistry& events_;
-    platform::UrlOpener& opener_;
+    Services services_;
     Hooks hooks_;
     std::optional<std::vector<std::string>> current_deep_links_;
     std::map<std::string, Handler, std::less<>> handlers_;

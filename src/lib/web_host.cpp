@@ -3,6 +3,7 @@
 #include "config/url_rules.hpp"
 #include "lib/bridge.hpp"
 #include "lib/bridge_script.hpp"
+#include "platform/notifier.hpp"
 
 #include <atomic>
 #include <mutex>
@@ -117,9 +118,36 @@ void respond_not_found(WebKitURISchemeRequest* request) {
     g_object_unref(stream);
 }
 
+// The page's confirm() as a native modal question; the page's script waits for
+// the answer. Other dialogs keep WebKit's own handling.
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+        return FALSE;
+    }
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWidget* question = gtk_message_dialog_new(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
+                                                 static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
+                                                                             GTK_DIALOG_DESTROY_WITH_PARENT),
+                                                 GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, "%s",
+                                                 webkit_script_dialog_get_message(dialog));
+    gtk_window_set_title(GTK_WINDOW(question), config::product_name);
+    webkit_script_dialog_ref(dialog);
+    g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer d) {
+                         auto* pending = static_cast<WebKitScriptDialog*>(d);
+                         webkit_script_dialog_confirm_set_confirmed(pending, response == GTK_RESPONSE_OK);
+                         webkit_script_dialog_close(pending);
+                         webkit_script_dialog_unref(pending);
+                         gtk_widget_destroy(GTK_WIDGET(box));
+                     }),
+                     dialog);
+    gtk_widget_show(question);
+    return TRUE;
+}
+
 } // namespace
 
-WebHost::WebHost(const WebHostOptions& options) : config_(options.config), files_(options.files) {
+WebHost::WebHost(const WebHostOptions& options)
+    : config_(options.config), files_(options.files), notifier_(options.notifier) {
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", options.data_dir.c_str(), "base-cache-directory", options.cache_dir.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
@@ -132,6 +160,13 @@ WebHost::WebHost(const WebHostOptions& options) : config_(options.config), files
         context_, config::app_scheme,
         [](WebKitURISchemeRequest* request, gpointer self) { static_cast<WebHost*>(self)->serve_app_file(request); },
         this, nullptr);
+
+    // The interface may show system notifications without asking the user.
+    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(config_.start_url.c_str());
+    GList* allowed = g_list_append(nullptr, origin);
+    webkit_web_context_initialize_notification_permissions(context_, allowed, nullptr);
+    g_list_free(allowed);
+    webkit_security_origin_unref(origin);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto script = bridge::bridge_script(options.bridge_key, config_.window.label);
@@ -190,6 +225,24 @@ WebHost::WebHost(const WebHostOptions& options) : config_(options.config), files
                          return nullptr;
                      }),
                      nullptr);
+
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+    g_signal_connect(view_, "permission-request",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer self) -> gboolean {
+                         if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) &&
+                             static_cast<WebHost*>(self)->shows_interface()) {
+                             webkit_permission_request_allow(request);
+                         } else {
+                             webkit_permission_request_deny(request);
+                         }
+                         return TRUE;
+                     }),
+                     this);
+    g_signal_connect(view_, "show-notification",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNotification* notification, gpointer self) -> gboolean {
+                         return static_cast<WebHost*>(self)->show_notification(notification) ? TRUE : FALSE;
+                     }),
+                     this);
 
     deliveries_ = std::make_shared<DeliveryQueue>(view_);
 }
@@ -267,6 +320,25 @@ bool WebHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecision
     if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && open_link_) {
         open_link_(target);
     }
+    return true;
+}
+
+bool WebHost::show_notification(WebKitNotification* notification) {
+    if (notifier_ == nullptr) {
+        return false;
+    }
+    // The page's notification stays alive as long as the system one can be clicked.
+    std::shared_ptr<WebKitNotification> kept(WEBKIT_NOTIFICATION(g_object_ref(notification)),
+                                             [](WebKitNotification* n) { g_object_unref(n); });
+    auto clicked = [this, kept] {
+        if (notification_clicked_) {
+            notification_clicked_();
+        }
+        webkit_notification_clicked(kept.get());
+    };
+    const char* title = webkit_notification_get_title(notification);
+    const char* body = webkit_notification_get_body(notification);
+    (void)notifier_->show(title != nullptr ? title : "", body != nullptr ? body : "", clicked);
     return true;
 }
 

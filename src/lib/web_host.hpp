@@ -17,7 +17,7 @@
 #include <webkit2/webkit2.h>
 
 namespace kestrova::platform {
-class UrlOpener;
+class Notifier;
 }
 
 namespace kestrova {
@@ -31,6 +31,7 @@ struct WebHostOptions {
     std::string data_dir;  // web view storage (local storage lives here)
     std::string cache_dir; // web view caches
     bool automation = false;
+    platform::Notifier* notifier = nullptr; // the page's notifications go here
 };
 
 // page call: message text, whether the view shows the interface, the reply.
@@ -50,6 +51,9 @@ class WebHost {
     // Link clicks that leave the interface are offered to this opener.
     void set_link_opener(std::function<void(const std::string&)> opener) { open_link_ = std::move(opener); }
 
+    // A click on one of the page's system notifications.
+    void set_notification_clicked(std::function<void()> clicked) { notification_clicked_ = std::move(clicked); }
+
     void load_start_page();
     bool shows_interface() const;
 
@@ -58,6 +62,7 @@ class WebHost {
     // Signal handlers (public for the C callbacks).
     void serve_app_file(WebKitURISchemeRequest* request) const;
     bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const;
+    bool show_notification(WebKitNotification* notification);
     void relay_call(JSCValue* message, WebKitScriptMessageReply* reply);
 
   private:
@@ -69,6 +74,8 @@ class WebHost {
     std::shared_ptr<DeliveryQueue> deliveries_;
     CallHandler on_call_;
     std::function<void(const std::string&)> open_link_;
+    platform::Notifier* notifier_;
+    std::function<void()> notification_clicked_;
 };
 
 } // namespace kestrova

@@ -12,7 +12,7 @@ namespace kestrova::platform {
 // the executable that ran last.
 Result<void, std::string> register_url_scheme(const std::string& scheme, const std::string& executable);
 
-// The desktop entry's Exec value for an executable path (quoted and escaped).
-Result<std::string, std::string> desktop_exec_line(const std::string& executable);
+// An executable path quoted and escaped for a desktop entry's Exec value.
+Result<std::string, std::string> desktop_exec_quote(const std::string& executable);
 
 } // namespace kestrova::platform

@@ -49,7 +49,7 @@ Result<void, std::string> write_atomically(const std::filesystem::path& path, co
 
 } // namespace
 
-Result<std::string, std::string> desktop_exec_line(const std::string& executable) {
+Result<std::string, std::string> desktop_exec_quote(const std::string& executable) {
     std::string quoted = "\"";
     for (char c : executable) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
@@ -74,12 +74,12 @@ Result<std::string, std::string> desktop_exec_line(const std::string& executable
             quoted += c;
         }
     }
-    quoted += "\" %u";
+    quoted += '"';
     return quoted;
 }
 
 Result<void, std::string> register_url_scheme(const std::string& scheme, const std::string& executable) {
-    auto exec = desktop_exec_line(executable);
+    auto exec = desktop_exec_quote(executable);
     if (!exec) {
         return fail(exec.error());
     }
@@ -88,7 +88,7 @@ Result<void, std::string> register_url_scheme(const std::string& scheme, const s
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=" + std::string(config::product_name) + "\n"
-                              "Exec=" + *exec + "\n"
+                              "Exec=" + *exec + " %u\n"
                               "Icon=" + std::string(config::identifier) + "\n"
                               "Terminal=false\n"
                               "NoDisplay=true\n"

@@ -56,9 +56,9 @@ class WebViewBridge : public ::testing::Test {
         script_ = testing_support::brotli_compress("window.externalRan = true;");
         files_ = {config::EmbeddedFile{"/index.html", index_.data(), index_.size()},
                   config::EmbeddedFile{"/app.js", script_.data(), script_.size()}};
-        auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, (folder_ / "web").string(),
-                                                       (folder_ / "cache").string(), nullptr, false,
-                                                       ShellOperations::Hooks{[](int) {}, [] {}}});
+        auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, nullptr, nullptr,
+                                                       (folder_ / "web").string(), (folder_ / "cache").string(),
+                                                       nullptr, false, ShellOperations::Hooks{}});
         ASSERT_TRUE(launcher) << launcher.error();
         launcher_ = std::move(launcher).value().release();
         launcher_->window().present_at_start();

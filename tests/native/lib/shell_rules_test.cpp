@@ -38,13 +38,12 @@ TEST(WindowFit, ShrinksOnlyTheDimensionsThatDoNotFit) {
     EXPECT_EQ(fitted_size({1500, 900}, {1280, 1024}), (Size{1280, 900}));
 }
 
-TEST(SchemeRegistration, ExecLineQuotesAndEscapesThePath) {
-    EXPECT_EQ(*platform::desktop_exec_line("/opt/kestrova/kestrova-launcher"),
-              "\"/opt/kestrova/kestrova-launcher\" %u");
-    EXPECT_EQ(*platform::desktop_exec_line("/home/léa/Mes jeux/kestrova"), "\"/home/léa/Mes jeux/kestrova\" %u");
-    EXPECT_EQ(*platform::desktop_exec_line("/a\"b/$c`d/100%"), "\"/a\\\"b/\\$c\\`d/100%%\" %u");
-    EXPECT_EQ(*platform::desktop_exec_line("/a\\b"), "\"/a\\\\\\\\b\" %u");
-    EXPECT_FALSE(platform::desktop_exec_line("/a\nExec=/bin/evil"));
+TEST(SchemeRegistration, ExecQuotesAndEscapesThePath) {
+    EXPECT_EQ(*platform::desktop_exec_quote("/opt/kestrova/kestrova-launcher"), R"("/opt/kestrova/kestrova-launcher")");
+    EXPECT_EQ(*platform::desktop_exec_quote("/home/léa/Mes jeux/kestrova"), R"("/home/léa/Mes jeux/kestrova")");
+    EXPECT_EQ(*platform::desktop_exec_quote("/a\"b/$c`d/100%"), R"("/a\"b/\$c\`d/100%%")");
+    EXPECT_EQ(*platform::desktop_exec_quote("/a\\b"), R"("/a\\\\b")");
+    EXPECT_FALSE(platform::desktop_exec_quote("/a\nExec=/bin/evil"));
 }
 
 TEST(Vault, Utf16SizeCountsSurrogatePairs) {
