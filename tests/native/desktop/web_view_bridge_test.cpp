@@ -231,6 +231,22 @@ TEST_F(WebViewBridge, ChannelMessagesArriveInOrderAndEndOnce) {
     EXPECT_EQ(js("return Object.keys(window.received[0].message);"), nlohmann::json::array({"phase", "done"}));
 }
 
+TEST_F(WebViewBridge, CloseGoesThroughTheInterfaceWhileItListens) {
+    GtkWidget* window = GTK_WIDGET(launcher_->window().window());
+    js(R"(
+      const b = window.__KESTROVA_BRIDGE__;
+      const handler = b.transformCallback(() => b.invoke('window:hide'));
+      window.__closeListener = await b.invoke('event:listen', { event: 'window://close-requested', handler });
+      return null;)");
+    js("window.__KESTROVA_BRIDGE__.invoke('window:close'); return null;");
+    ASSERT_TRUE(pump_until([&] { return !gtk_widget_get_visible(window); }));
+    EXPECT_TRUE(GTK_IS_WINDOW(window)) << "the window must survive a cancelled close";
+    launcher_->window().show();
+    EXPECT_TRUE(gtk_widget_get_visible(window));
+    js(R"(await window.__KESTROVA_BRIDGE__.invoke('event:unlisten',
+            { event: 'window://close-requested', eventId: window.__closeListener }); return null;)");
+}
+
 } // namespace
 } // namespace kestrova
 
