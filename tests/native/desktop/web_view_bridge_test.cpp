@@ -77,35 +77,60 @@ class WebViewBridge : public ::testing::Test {
         vault_.calls = 0;
     }
 
-    // Runs an async function body in the page; returns its result as JSON.
-    static nlohmann::json js(const std::string& body) {
-        struct State {
-            bool done = false;
-            std::string json;
-            std::string error;
-        } state;
+    struct Pending {
+        bool done = false;
+        std::string json;
+        std::string error;
+    };
+
+    // Starts an async function body in the page; its result arrives in the Pending.
+    static std::unique_ptr<Pending> start_js(const std::string& body) {
+        auto pending = std::make_unique<Pending>();
         webkit_web_view_call_async_javascript_function(
             launcher_->host().view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) {
-                auto* s = static_cast<State*>(data);
+                auto* p = static_cast<Pending*>(data);
                 GError* error = nullptr;
                 JSCValue* value =
                     webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
                 if (value == nullptr) {
-                    s->error = error->message;
+                    p->error = error->message;
                     g_error_free(error);
                 } else {
                     char* text = jsc_value_to_json(value, 0);
-                    s->json = text != nullptr ? text : "null";
+                    p->json = text != nullptr ? text : "null";
                     g_free(text);
                     g_object_unref(value);
                 }
-                s->done = true;
+                p->done = true;
             },
-            &state);
-        EXPECT_TRUE(pump_until([&] { return state.done; }));
-        EXPECT_EQ(state.error, "");
-        return state.json.empty() ? nlohmann::json() : nlohmann::json::parse(state.json);
+            pending.get());
+        return pending;
+    }
+
+    static nlohmann::json finish_js(const std::unique_ptr<Pending>& pending) {
+        EXPECT_TRUE(pump_until([&] { return pending->done; }));
+        EXPECT_EQ(pending->error, "");
+        return pending->json.empty() ? nlohmann::json() : nlohmann::json::parse(pending->json);
+    }
+
+    // Runs an async function body in the page; returns its result as JSON.
+    static nlohmann::json js(const std::string& body) { return finish_js(start_js(body)); }
+
+    // The first toplevel window of this type other than the main window.
+    template <typename Check> static GtkWindow* find_dialog(Check is_kind) {
+        GtkWindow* found = nullptr;
+        pump_until([&] {
+            GList* toplevels = gtk_window_list_toplevels();
+            for (GList* l = toplevels; l != nullptr && found == nullptr; l = l->next) {
+                if (is_kind(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+                    found = GTK_WINDOW(l->data);
+                }
+            }
+            g_list_free(toplevels);
+            return found != nullptr;
+        });
+        return found;
     }
 
     // The rejection text of a call, or "resolved".
@@ -245,6 +270,40 @@ TEST_F(WebViewBridge, CloseGoesThroughTheInterfaceWhileItListens) {
     EXPECT_TRUE(gtk_widget_get_visible(window));
     js(R"(await window.__KESTROVA_BRIDGE__.invoke('event:unlisten',
             { event: 'window://close-requested', eventId: window.__closeListener }); return null;)");
+}
+
+TEST_F(WebViewBridge, ConfirmIsANativeQuestionAnsweredBeforeTheScriptGoesOn) {
+    for (auto [response, expected] : {std::pair{GTK_RESPONSE_OK, true}, std::pair{GTK_RESPONSE_CANCEL, false}}) {
+        auto answer = start_js("const r = window.confirm('Supprimer ce brouillon ?'); return [r, 'after'];");
+        GtkWindow* dialog = find_dialog([](gpointer w) { return GTK_IS_MESSAGE_DIALOG(w); });
+        ASSERT_NE(dialog, nullptr);
+        gchar* text = nullptr;
+        g_object_get(dialog, "text", &text, nullptr);
+        EXPECT_STREQ(text, "Supprimer ce brouillon ?");
+        g_free(text);
+        EXPECT_TRUE(gtk_window_get_modal(dialog));
+        gtk_dialog_response(GTK_DIALOG(dialog), response);
+        EXPECT_EQ(finish_js(answer), nlohmann::json::array({expected, "after"}));
+    }
+}
+
+TEST_F(WebViewBridge, FolderPickerAnswersThePathOrNull) {
+    const auto chosen = folder_ / "Mes jeux";
+    std::filesystem::create_directories(chosen);
+    for (bool accept : {true, false}) {
+        auto answer = start_js(
+            "return await window.__KESTROVA_BRIDGE__.invoke('dialog:open', "
+            "{ options: { directory: true, title: 'Dossier de nanos world' } });");
+        GtkWindow* dialog = find_dialog([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_STREQ(gtk_window_get_title(dialog), "Dossier de nanos world");
+        if (accept) {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), chosen.c_str());
+            pump(200);
+        }
+        gtk_dialog_response(GTK_DIALOG(dialog), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        EXPECT_EQ(finish_js(answer), accept ? nlohmann::json(chosen.string()) : nlohmann::json(nullptr));
+    }
 }
 
 } // namespace
