@@ -7,6 +7,7 @@ launcher=$(realpath "$1")
 service_pid=""
 cleanup() { [ -n "$service_pid" ] && kill -- "-$service_pid" 2>/dev/null || true; }
 trap cleanup EXIT
+trap "exit 143" TERM INT
 
 if [ -f devservice/package.json ] && ! curl -fsS -o /dev/null http://localhost:3000/health 2>/dev/null; then
   # Own process group, so that npm and the node process under it stop together.
