@@ -12,6 +12,7 @@ function Rings() {
   return (
     <div aria-hidden className="absolute inset-0 flex items-center justify-center">
       <div className="relative size-[520px]">
+        <div className="absolute inset-[-20%] rounded-full bg-[radial-gradient(circle,rgb(124_108_255/0.2),transparent_60%)]" />
         {ringScales.map((scale, index) => (
           <div
             key={scale}
