@@ -9,10 +9,10 @@ import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import { startLauncherSession } from '../support/webdriver.mjs';
-import { createDesktopHome } from '../support/desktopHome.mjs';
+import { createDesktopHome, waitForLauncherGone } from '../support/desktopHome.mjs';
 import { waitFor } from '../support/processes.mjs';
 import { captureLauncherWindow } from '../support/windowCapture.mjs';
-import { receivedRequests, resetService } from '../support/service.mjs';
+import { realtimeConnections, receivedRequests, resetService } from '../support/service.mjs';
 
 const binary = join(process.env.KESTROVA_BUILD_DIR ?? '../build/dev', 'src/kestrova-launcher');
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
@@ -40,7 +40,7 @@ async function withLauncher(run) {
   } finally {
     await session.close();
     // The next launch must be a new primary instance, not a forward to this one.
-    await sleep(500);
+    await waitForLauncherGone(desktop.env);
   }
 }
 
@@ -58,6 +58,8 @@ test('signs in through the system browser, keeps the refresh token in the vault 
     assert.equal(opened.pathname, '/auth/discord/login');
     assert.equal(opened.searchParams.get('redirect'), 'app');
     assert.match(browserLog, /^callback kestrova:\/\/auth\/callback\?code=/m);
+    // The window's content policy lets the realtime channel through.
+    await waitFor(async () => (await realtimeConnections('usr-lina')).length === 1, { what: 'the realtime connection' });
   });
 
   const stored = desktop.storedRefreshToken();

@@ -69,3 +69,27 @@ export async function createDesktopHome() {
     },
   };
 }
+
+function busCall(env, method, ...args) {
+  return spawnSync(
+    'gdbus',
+    ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus', '--method', `org.freedesktop.DBus.${method}`, ...args],
+    { env, encoding: 'utf8' },
+  );
+}
+
+/**
+ * Waits until no launcher holds the single-instance name, so the next start is
+ * a new primary instead of a forward to a closing one. A launcher of this suite
+ * that lingers is ended by its process id.
+ */
+export async function waitForLauncherGone(env, busName = 'com.kestrova.launcher') {
+  const owned = () => busCall(env, 'NameHasOwner', busName).stdout.includes('true');
+  try {
+    await waitFor(() => !owned(), { timeoutMs: 10000, what: 'the launcher to quit' });
+  } catch {
+    const pid = Number(/uint32 (\d+)/.exec(busCall(env, 'GetConnectionUnixProcessID', busName).stdout)?.[1]);
+    if (pid > 0) process.kill(pid, 'SIGTERM');
+    await waitFor(() => !owned(), { timeoutMs: 10000, what: 'the launcher to end' });
+  }
+}
