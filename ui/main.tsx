@@ -1,7 +1,15 @@
 import './styles.css';
 import './i18n/translator';
 import './settings/settingsStore';
+import { AuthGate } from './session/AuthGate';
+import { takeBrowserCallbackUrl } from './session/callbackCapture';
+import { sessionStore } from './session/session';
+import { isDesktop } from './shell/bridge';
 import { AppRoot } from './shell/AppRoot';
 import { start } from './shell/start';
 
-start(<AppRoot />);
+// A web sign-in comes back to this page's address; take it before the router reads it.
+const browserCallback = isDesktop ? null : takeBrowserCallbackUrl();
+if (browserCallback) void sessionStore.getState().handleCallbackUrl(browserCallback);
+
+start(<AppRoot AuthGate={AuthGate} />);

@@ -39,6 +39,11 @@ export const queryKeys = {
   shop: {
     all: () => ['shop'] as const,
     orders: () => ['shop', 'orders'] as const,
+    order: (id: string) => ['shop', 'orders', id] as const,
+  },
+  wallet: {
+    all: () => ['wallet'] as const,
+    history: () => ['wallet', 'history'] as const,
   },
   gameAccount: { all: () => ['game-account'] as const },
   customs: {

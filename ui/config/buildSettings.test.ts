@@ -9,6 +9,7 @@ describe('build settings', () => {
       apiBaseUrl: 'http://localhost:3000',
       updateFeedUrl: undefined,
       chatImageHost: undefined,
+      devSessionRefreshToken: false,
     });
   });
 });

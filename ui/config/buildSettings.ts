@@ -19,6 +19,8 @@ export interface BuildSettings {
   updateFeedUrl: string | undefined;
   /** Host allowed to serve images embedded in ticket threads. */
   chatImageHost: string | undefined;
+  /** Test and development web builds only: keep the refresh token in the tab's session storage. */
+  devSessionRefreshToken: boolean;
 }
 
 export function readBuildSettings(source: Partial<Record<keyof ImportMetaEnv, string>>): BuildSettings {
@@ -26,6 +28,7 @@ export function readBuildSettings(source: Partial<Record<keyof ImportMetaEnv, st
     apiBaseUrl: withoutTrailingSlash(nonEmpty(source.VITE_API_BASE_URL) ?? 'http://localhost:3000'),
     updateFeedUrl: nonEmpty(source.VITE_UPDATE_FEED_URL),
     chatImageHost: nonEmpty(source.VITE_CHAT_IMAGE_HOST),
+    devSessionRefreshToken: source.VITE_DEV_SESSION_REFRESH_TOKEN === '1',
   };
 }
 

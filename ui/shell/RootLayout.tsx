@@ -1,6 +1,7 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
+import { RealtimeBridge } from '../realtime/RealtimeBridge';
 import { useServerList } from '../servers/serverList';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
@@ -57,6 +58,7 @@ export function RootLayout() {
           <AnimatedOutlet />
         </Shell>
         <ToastViewport />
+        <RealtimeBridge />
       </NavigationHistoryProvider>
     </ActiveThemeContext.Provider>
   );

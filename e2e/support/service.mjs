@@ -1,0 +1,46 @@
+// The stand-in community service on the port the builds have baked in, and
+// its test-control surface.
+import { fileURLToPath } from 'node:url';
+import { startProcess, stopProcess, waitForHttp } from './processes.mjs';
+
+export const serviceUrl = 'http://localhost:3000';
+export const webUrl = 'http://localhost:4173';
+const devserviceDir = fileURLToPath(new URL('../../devservice/', import.meta.url));
+
+export async function startService() {
+  const child = startProcess(
+    `${devserviceDir}node_modules/.bin/tsx`,
+    ['src/main.ts', '--test-control', '--port', '3000', '--web-origin', webUrl],
+    { cwd: devserviceDir },
+  );
+  try {
+    await waitForHttp(`${serviceUrl}/health`, 'the stand-in service');
+  } catch (error) {
+    await stopProcess(child);
+    throw new Error(`${error.message}\n${child.output}`);
+  }
+  return { stop: () => stopProcess(child) };
+}
+
+export async function control(method, path, body) {
+  const response = await fetch(`${serviceUrl}/__test${path}`, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} /__test${path}: ${response.status} ${await response.text()}`);
+  return response.status === 204 ? undefined : response.json();
+}
+
+export const resetService = () => control('POST', '/reset', {});
+
+/** API requests the service received, as "METHOD /path". */
+export async function receivedRequests() {
+  const requests = await control('GET', '/requests');
+  return requests.map((r) => `${r.method} ${new URL(r.url, serviceUrl).pathname}`);
+}
+
+export async function realtimeConnections(userId) {
+  const connections = await control('GET', '/realtime/connections');
+  return connections.filter((c) => c.userId === userId);
+}
