@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libbrotli-dev libsodium-dev nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools webkit2gtk-driver minisign
+  xvfb xauth dbus dbus-x11 libglib2.0-bin gnome-keyring libsecret-tools webkit2gtk-driver minisign
   imagemagick xdotool xdg-utils desktop-file-utils chromium
   # interface and stand-in service
   nodejs npm

@@ -43,14 +43,21 @@ export async function startLauncherSession({ binary, env, args = [] }) {
       await sleep(100);
     }
   }
-  // A binary that does not accept automation makes this hang: bounded.
-  const session = await request(
-    base,
-    'POST',
-    '/session',
-    { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } } },
-    60000,
-  );
+  // A binary that does not accept automation makes this hang: bounded, and the
+  // driver does not outlive a failed start.
+  let session;
+  try {
+    session = await request(
+      base,
+      'POST',
+      '/session',
+      { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } } },
+      60000,
+    );
+  } catch (error) {
+    driver.kill();
+    throw new Error(`no launcher session: ${error.message}${driverErrors ? `\n${driverErrors}` : ''}`);
+  }
   const id = session.sessionId;
   return {
     execute: (script, scriptArgs = []) => request(base, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
