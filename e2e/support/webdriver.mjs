@@ -1,6 +1,9 @@
 // A small W3C WebDriver client for WebKitWebDriver, driving the real launcher
 // (a test build started with --automation).
 import { spawn } from 'node:child_process';
+import { closeSync, mkdtempSync, openSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -30,16 +33,26 @@ async function request(base, method, path, body, timeoutMs = 30000) {
 /** Starts WebKitWebDriver and a session on the launcher binary. */
 export async function startLauncherSession({ binary, env, args = [] }) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  let driverErrors = '';
-  driver.stderr.on('data', (d) => (driverErrors += d));
+  // The driver's output goes to a file, not a pipe: a launcher that outlives
+  // its driver would otherwise keep the pipe, and this test process, alive.
+  const logFile = join(mkdtempSync(join(tmpdir(), 'kestrova-webdriver-')), 'driver.log');
+  const log = openSync(logFile, 'w');
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', log, log] });
+  closeSync(log);
+  const driverOutput = () => {
+    try {
+      return readFileSync(logFile, 'utf8').slice(-4000);
+    } catch {
+      return '';
+    }
+  };
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; ; i++) {
     try {
       await request(base, 'GET', '/status', undefined, 1000);
       break;
     } catch (error) {
-      if (i > 100) throw new Error(`WebKitWebDriver did not start: ${driverErrors || error}`);
+      if (i > 100) throw new Error(`WebKitWebDriver did not start: ${driverOutput() || error}`);
       await sleep(100);
     }
   }
@@ -56,7 +69,7 @@ export async function startLauncherSession({ binary, env, args = [] }) {
     );
   } catch (error) {
     driver.kill();
-    throw new Error(`no launcher session: ${error.message}${driverErrors ? `\n${driverErrors}` : ''}`);
+    throw new Error(`no launcher session: ${error.message}\n${driverOutput()}`);
   }
   const id = session.sessionId;
   return {
