@@ -26,6 +26,13 @@ struct Measurement {
     Kind kind = Kind::Pending;
     IndexEntry entry;
     std::string failure;
+
+    static Measurement of(Kind kind, std::string failure = {}) {
+        Measurement result;
+        result.kind = kind;
+        result.failure = std::move(failure);
+        return result;
+    }
 };
 
 Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const LocalIndex& previous,
@@ -36,9 +43,9 @@ Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const 
         static_cast<std::uint64_t>(info.st_size) != wanted.size) {
         return {};
     }
-    Measurement result{Measurement::Kind::Measured,
-                       IndexEntry{static_cast<std::uint64_t>(info.st_size), epoch_millis(info.st_mtim), {}},
-                       {}};
+    Measurement result = Measurement::of(Measurement::Kind::Measured);
+    result.entry.size = static_cast<std::uint64_t>(info.st_size);
+    result.entry.mtimeMs = epoch_millis(info.st_mtim);
     if (auto known = previous.files.find(wanted.path);
         known != previous.files.end() && known->second.size == result.entry.size &&
         known->second.mtimeMs == result.entry.mtimeMs) {
@@ -54,7 +61,7 @@ Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const 
     Sha256 hash;
     for (;;) {
         if (cancel.load()) {
-            return {Measurement::Kind::Cancelled, {}, {}};
+            return Measurement::of(Measurement::Kind::Cancelled);
         }
         const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
         if (got < 0) {
@@ -139,7 +146,7 @@ class Lookahead {
             try {
                 result = examine(packDir_, entries_[position], previous_, cancel_, buffer);
             } catch (const std::exception& failure) {
-                result = {Measurement::Kind::Failed, {}, failure.what()};
+                result = Measurement::of(Measurement::Kind::Failed, failure.what());
             }
             Slot& slot = ring_[position % kLookahead];
             slot.value = std::move(result);

@@ -69,10 +69,23 @@ std::string file_url(std::string_view packBaseUrl, std::string_view path) {
 }
 
 AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
-    for (const auto& dir : runIndex.unsyncedDirs) {
-        (void)sync_directory(dir.empty() ? packDir : packDir / dir);
-    }
+    // Folder flushes wait on the disk one by one: spread them over a few threads.
+    const std::vector<std::string> dirs(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
     runIndex.unsyncedDirs.clear();
+    std::atomic<std::size_t> next{0};
+    const auto flush = [&] {
+        for (std::size_t i = next++; i < dirs.size(); i = next++) {
+            (void)sync_directory(dirs[i].empty() ? packDir : packDir / dirs[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min<std::size_t>(dirs.size(), 8); ++i) {
+        helpers.emplace_back(flush);
+    }
+    flush();
+    for (auto& helper : helpers) {
+        helper.join();
+    }
     return save_index(indexPath, runIndex.index);
 }
 
@@ -80,6 +93,8 @@ namespace {
 
 constexpr std::size_t kPauseAbove = 4U << 20;  // bytes waiting for the disk before a transfer is paused
 constexpr std::size_t kResumeBelow = 1U << 20;
+constexpr std::size_t kChunkBytes = 256U << 10; // curl hands 16 KiB pieces; the disk prefers bigger writes
+constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // ---- Per-download state ------------------------------------------------------
@@ -108,6 +123,7 @@ struct Download {
     std::optional<HttpRequest> request;
     bool statusSeen = false;
     std::optional<AssetError> netFailure;
+    std::vector<char> staging; // received bytes not yet handed to the file side
     // Written by the network thread during a transfer, read by the file
     // worker once the Finish job is queued (the queue orders them).
     std::uint64_t received = 0;
@@ -122,6 +138,8 @@ struct Download {
     UniqueFd partFile;
     std::optional<Sha256> hash;
     std::optional<AssetError> fileFailure;
+    std::uint64_t written = 0;
+    std::uint64_t writtenBack = 0;
 
     // Strand: jobs of one download run one at a time, in order.
     std::mutex jobMutex;
@@ -345,7 +363,7 @@ class DownloadLoop {
         const auto slash = entry.path.rfind('/');
         download->parentRel = slash == std::string::npos ? std::string() : entry.path.substr(0, slash);
         download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
-        download->partName = download->leaf + std::string(kPartSuffix);
+        download->partName.assign(download->leaf).append(kPartSuffix);
         ++inFlight_;
         workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
     }
@@ -425,13 +443,26 @@ class DownloadLoop {
             download.received += kept;
             download.buffered.fetch_add(kept);
             context_.doneBytes.fetch_add(kept);
-            workers_.post(shared(download), FileJob{FileJob::Kind::Chunk, std::vector<char>(data, data + kept), {}});
+            download.staging.insert(download.staging.end(), data, data + kept);
+            if (download.staging.size() >= kChunkBytes) {
+                hand_over(shared(download));
+            }
         }
         if (kept < length) {
             download.netFailure = make_error(code::network, message::bad_download);
             return 0;
         }
         return length;
+    }
+
+    void hand_over(const DownloadPtr& download) {
+        if (download->staging.empty()) {
+            return;
+        }
+        std::vector<char> chunk;
+        chunk.reserve(kChunkBytes + CURL_MAX_WRITE_SIZE);
+        chunk.swap(download->staging);
+        workers_.post(download, FileJob{FileJob::Kind::Chunk, std::move(chunk), {}});
     }
 
     std::optional<AssetError> status_failure(const Download& download) const {
@@ -469,6 +500,7 @@ class DownloadLoop {
             }
         }
         download->request.reset();
+        hand_over(download);
         workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
     }
 
@@ -585,6 +617,8 @@ class DownloadLoop {
     void open_part(Download& download) {
         download.fileFailure.reset();
         download.hash.emplace();
+        download.written = 0;
+        download.writtenBack = 0;
         const int fd = ::openat(download.parentDir.get(), download.partName.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -601,6 +635,12 @@ class DownloadLoop {
             if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
                 download->fileFailure = io_error(err, part_path(*download));
                 download->abortTransfer.store(true);
+            }
+            download->written += data.size();
+            if (download->written - download->writtenBack >= kWritebackEvery) {
+                ::sync_file_range(download->partFile.get(), static_cast<off_t>(download->writtenBack),
+                                  static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
+                download->writtenBack = download->written;
             }
         }
         const std::size_t left = download->buffered.fetch_sub(data.size()) - data.size();
