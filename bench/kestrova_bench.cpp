@@ -37,9 +37,9 @@ struct Random {
 
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    std::string content(fs::file_size(path), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
 }
 
 // Writes one file of `size` pseudo-random bytes and answers its digest.

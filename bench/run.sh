@@ -117,9 +117,14 @@ for pack in mixed large; do
   read -r ours rss < <(sync_pack "$pack" "$run/game-$pack")
   [ "$pack" = large ] && large_rss=$rss
   lists "$pack" "$run/curl-$pack"
-  read -r peer _ < <(measure bash -c "curl --parallel --parallel-max 8 -K '$run/$pack.curl' &&
+  read -r peer _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' &&
     xargs -0 openssl dgst -sha256 <'$run/$pack.list0' >/dev/null")
+  # kestrova-sync flushes every file before installing it; the peer's data is
+  # still in the page cache: also show the peer with its flush counted.
+  read -r flush _ < <(measure sync -f "$run/curl-$pack")
+  durable=$(python3 -c "import sys; print(f'{float(sys.argv[1]) + float(sys.argv[2]):.4f}')" "$peer" "$flush")
   report "sync $pack vs curl ×8 + openssl" "$ours" "$peer" "$(ratio "$peer" "$ours")" "throughput, goal ≥ 1.6"
+  report "sync $pack vs curl ×8 + openssl + flush" "$ours" "$durable" "$(ratio "$durable" "$ours")" "throughput, same durability"
   rm -rf "$run/curl-$pack"
   if command -v aria2c >/dev/null; then
     read -r peer _ < <(measure aria2c -q -j8 -x1 --file-allocation=none --allow-overwrite=true \
@@ -154,7 +159,8 @@ read -r whole _ < <(XDG_DATA_HOME=$run/xdg-many measure "$sync_bin" check --serv
 report "  (whole 'kestrova-sync check' of many)" "$whole" "$peer" "$(ratio "$whole" "$peer")" "time ratio, for information"
 
 read -r ours _ < <(measure "$helper" manifest "$fixtures/manifests/many.json" many)
-read -r peer _ < <(measure python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
+python=$(python3 -c 'import sys; print(sys.executable)') # the interpreter itself, not a launcher script
+read -r peer _ < <(measure "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
 report "manifest of many vs python3 json.load" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 0.5"
 
 echo

@@ -229,6 +229,8 @@ class ManifestReader : public nlohmann::json_sax<json> {
 
 kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document) {
     Manifest manifest;
+    // Every entry opens a bracket: an upper bound that saves regrowing a large list.
+    manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
     ManifestReader reader(manifest);
     const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
     if (!ok) {
