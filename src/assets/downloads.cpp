@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
-#include <list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,10 +68,17 @@ std::string file_url(std::string_view packBaseUrl, std::string_view path) {
     }
 }
 
-AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
-    // Folder flushes wait on the disk one by one: spread them over a few threads.
-    const std::vector<std::string> dirs(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
+IndexSnapshot snapshot_run_index(RunIndex& runIndex, std::uint64_t generation) {
+    IndexSnapshot snapshot{generation, encode_index(runIndex.index),
+                           {runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end()}};
     runIndex.unsyncedDirs.clear();
+    return snapshot;
+}
+
+AssetResult<void> write_snapshot(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
+                                 IndexSnapshot snapshot) {
+    // Folder flushes wait on the disk one by one: spread them over a few threads.
+    const auto& dirs = snapshot.unsyncedDirs;
     std::atomic<std::size_t> next{0};
     const auto flush = [&] {
         for (std::size_t i = next++; i < dirs.size(); i = next++) {
@@ -86,7 +93,18 @@ AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& pack
     for (auto& helper : helpers) {
         helper.join();
     }
-    return save_index(indexPath, runIndex.index);
+
+    std::lock_guard lock(runIndex.writeMutex);
+    if (snapshot.generation < runIndex.writtenGeneration) {
+        return {};
+    }
+    runIndex.writtenGeneration = snapshot.generation;
+    return save_index_document(indexPath, snapshot.document);
+}
+
+AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
+    return write_snapshot(indexPath, packDir, runIndex,
+                          snapshot_run_index(runIndex, std::numeric_limits<std::uint64_t>::max()));
 }
 
 namespace {
@@ -318,7 +336,9 @@ class DownloadLoop {
     DownloadLoop(DownloadContext& context, const std::vector<ManifestEntry>& pending, int packDir)
         : context_(context), pending_(pending), packDir_(packDir),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
-          workers_(std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, 4),
+          // One worker per transfer slot: most of their time goes to waiting on the
+          // disk (flushing each file before it is installed), not to the CPU.
+          workers_(kMaxTransfers,
                    [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
     DownloadLoop(const DownloadLoop&) = delete;
     DownloadLoop& operator=(const DownloadLoop&) = delete;
@@ -330,7 +350,7 @@ class DownloadLoop {
         }
     }
 
-    std::vector<AssetResult<void>> run() {
+    DownloadOutcome run() {
         CURLM* multi = context_.client.multi();
         std::size_t next = 0;
         while (next < pending_.size() || inFlight_ > 0) {
@@ -351,7 +371,7 @@ class DownloadLoop {
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
             }
         }
-        return std::move(results_);
+        return std::move(outcome_);
     }
 
   private:
@@ -516,9 +536,9 @@ class DownloadLoop {
 
     void finish(const DownloadPtr& /*download*/, std::optional<AssetError> error) {
         if (error) {
-            results_.emplace_back(kestrova::fail(std::move(*error)));
+            outcome_.failures.push_back(std::move(*error));
         } else {
-            results_.emplace_back();
+            ++outcome_.succeeded;
         }
         --inFlight_;
     }
@@ -685,12 +705,19 @@ class DownloadLoop {
         }
         d.parentDir.reset();
         const std::uint64_t completed = context_.doneFiles.fetch_add(1) + 1;
-        std::lock_guard lock(context_.runIndex.mutex);
-        context_.runIndex.index.files.insert_or_assign(
-            d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
-        context_.runIndex.unsyncedDirs.insert(d.parentRel);
-        if (completed % kCheckpointEvery == 0) {
-            if (auto saved = save_run_index(context_.indexPath, context_.packDir, context_.runIndex); !saved) {
+        std::optional<IndexSnapshot> checkpoint;
+        {
+            std::lock_guard lock(context_.runIndex.mutex);
+            context_.runIndex.index.files.insert_or_assign(
+                d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
+            context_.runIndex.unsyncedDirs.insert(d.parentRel);
+            if (completed % kCheckpointEvery == 0) {
+                checkpoint = snapshot_run_index(context_.runIndex, completed);
+            }
+        }
+        if (checkpoint) {
+            auto saved = write_snapshot(context_.indexPath, context_.packDir, context_.runIndex, std::move(*checkpoint));
+            if (!saved) {
                 return std::move(saved.error());
             }
         }
@@ -704,7 +731,7 @@ class DownloadLoop {
     std::size_t inFlight_ = 0;
     std::map<CURL*, DownloadPtr> active_;
     std::multimap<Clock::time_point, DownloadPtr> retries_;
-    std::vector<AssetResult<void>> results_;
+    DownloadOutcome outcome_;
     std::mutex inboxMutex_;
     std::vector<LoopEvent> inbox_;
     FileWorkers workers_; // last: its threads stop before the members above go away
@@ -712,14 +739,14 @@ class DownloadLoop {
 
 } // namespace
 
-std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
-    std::vector<AssetResult<void>> results;
+DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
+    DownloadOutcome results;
     {
         ProgressReporter reporter(context);
         UniqueFd packDir(::open(context.packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!packDir.valid()) {
             const AssetError failure = io_error(errno, context.packDir.string());
-            results.assign(pending.size(), kestrova::fail(failure));
+            results.failures.assign(pending.size(), failure);
         } else {
             DownloadLoop loop(context, pending, packDir.get());
             results = loop.run();

@@ -31,9 +31,27 @@ struct RunIndex {
     LocalIndex index;
     // Folders (relative to the pack) with renames not yet flushed to disk.
     std::set<std::string> unsyncedDirs;
+
+    // Checkpoints are encoded under `mutex` but written under this one, so
+    // that downloads keep recording while the disk works; a checkpoint older
+    // than the one already written is dropped.
+    std::mutex writeMutex;
+    std::uint64_t writtenGeneration = 0;
 };
 
-// Flushes the folders that received files, then writes the index. Call with the mutex held.
+// A state of the run index, taken under its mutex.
+struct IndexSnapshot {
+    std::uint64_t generation = 0;
+    std::string document;
+    std::vector<std::string> unsyncedDirs;
+};
+IndexSnapshot snapshot_run_index(RunIndex& runIndex, std::uint64_t generation);
+
+// Flushes the snapshot's folders, then writes it, unless a newer one was written already.
+AssetResult<void> write_snapshot(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
+                                 RunIndex& runIndex, IndexSnapshot snapshot);
+
+// Both at once; call with the mutex held (the end of a run).
 AssetResult<void> save_run_index(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
                                  RunIndex& runIndex);
 
@@ -61,8 +79,15 @@ std::string pack_base_url(std::string_view baseUrl, std::string_view pack);
 std::string file_url(std::string_view packBaseUrl, std::string_view path);
 std::string percent_encode(std::string_view segment);
 
-// One result per pending entry, in the order the downloads ended. Never stops
-// early; ends with a last "downloading" event.
-std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
+// How the downloads of a phase ended: the failures in the order they ended
+// (a pack of 200 000 files should not cost one result record each).
+struct DownloadOutcome {
+    std::uint64_t succeeded = 0;
+    std::vector<AssetError> failures;
+};
+
+// Downloads every pending entry, never stopping early; ends with a last
+// "downloading" event.
+DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
 
 } // namespace kestrova::assets

@@ -75,6 +75,8 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     if (!checked) {
         return kestrova::fail(std::move(checked.error()));
     }
+    // Only the pending entries matter from here on; a large manifest's list goes.
+    std::vector<ManifestEntry>().swap(manifest->files);
     const auto& pending = checked->pending;
     SyncResult result{manifest->version, pending.size(), 0};
     for (const auto& entry : pending) {
@@ -118,17 +120,15 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
                               .doneFiles = {},
                               .backoff = context.backoff,
                               .reportInterval = context.reportInterval};
-    const auto outcomes = download_phase(downloads, pending);
+    const auto outcome = download_phase(downloads, pending);
 
     std::lock_guard lock(runIndex.mutex);
-    for (const auto& outcome : outcomes) {
-        if (!outcome) {
-            // Keep what was verified so far; the version stays unset.
-            if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
-                return kestrova::fail(std::move(saved.error()));
-            }
-            return kestrova::fail(outcome.error());
+    if (!outcome.failures.empty()) {
+        // Keep what was verified so far; the version stays unset.
+        if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+            return kestrova::fail(std::move(saved.error()));
         }
+        return kestrova::fail(outcome.failures.front());
     }
     runIndex.index.version = manifest->version;
     if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {

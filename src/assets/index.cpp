@@ -5,6 +5,7 @@
 #include "assets/rules.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -165,8 +166,41 @@ class IndexReader : public nlohmann::json_sax<json> {
     std::size_t element_ = 0;
 };
 
-void append_json_string(std::string& out, const std::string& text) {
-    out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+// JSON string escaping as the reader expects it: quotes, backslashes and
+// control characters; UTF-8 passes through.
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
+
+void append_number(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
@@ -230,8 +264,12 @@ LocalIndex load_index(const fs::path& path) {
 }
 
 std::string encode_index(const LocalIndex& index) {
+    std::size_t size = 64 + (index.version ? index.version->size() : 0);
+    for (const auto& [path, entry] : index.files) {
+        size += path.size() + entry.digest.size() + 56;
+    }
     std::string out;
-    out.reserve(32 + index.files.size() * 128);
+    out.reserve(size);
     out += "{\"version\":";
     if (index.version) {
         append_json_string(out, *index.version);
@@ -247,9 +285,9 @@ std::string encode_index(const LocalIndex& index) {
         first = false;
         append_json_string(out, path);
         out += ":[";
-        out += std::to_string(entry.size);
+        append_number(out, entry.size);
         out += ',';
-        out += std::to_string(entry.mtimeMs);
+        append_number(out, entry.mtimeMs);
         out += ',';
         append_json_string(out, entry.digest);
         out += ']';
@@ -259,6 +297,10 @@ std::string encode_index(const LocalIndex& index) {
 }
 
 AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
+    return save_index_document(path, encode_index(index));
+}
+
+AssetResult<void> save_index_document(const fs::path& path, std::string_view document) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
@@ -266,7 +308,7 @@ AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
     }
     fs::path tempPath = path;
     tempPath += ".tmp";
-    return replace_file(path, tempPath, encode_index(index));
+    return replace_file(path, tempPath, document);
 }
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,

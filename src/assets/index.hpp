@@ -38,6 +38,7 @@ std::string encode_index(const LocalIndex& index);
 
 // Written to the "json.tmp" sibling, flushed, then renamed over the index.
 AssetResult<void> save_index(const std::filesystem::path& path, const LocalIndex& index);
+AssetResult<void> save_index_document(const std::filesystem::path& path, std::string_view document);
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,
                                                           const std::string& pack,
