@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -37,8 +38,9 @@ struct Random {
 
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string content(fs::file_size(path), '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    std::string content;
+    content.reserve(fs::file_size(path));
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return content;
 }
 

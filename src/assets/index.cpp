@@ -64,7 +64,7 @@ class IndexReader : public nlohmann::json_sax<json> {
         if (where_ != Where::Entry || element_ != 2) {
             return false;
         }
-        entry_.digest = std::move(value);
+        entry_.digest.assign(value); // the lexer keeps its buffer for the next string
         ++element_;
         return true;
     }
@@ -89,7 +89,7 @@ class IndexReader : public nlohmann::json_sax<json> {
             return true;
         }
         if (where_ == Where::Files) {
-            path_ = std::move(name);
+            path_.assign(name);
             where_ = Where::EntryValue;
             return true;
         }

@@ -45,10 +45,11 @@ class ManifestReader : public nlohmann::json_sax<json> {
             return true;
         }
         if (where_ == Where::Entry) {
+            // Copied, not moved: the lexer keeps its grown buffer for the next string.
             if (element_ == 0) {
-                out_.files.back().path = std::move(value);
+                out_.files.back().path.assign(value);
             } else if (element_ == 2) {
-                out_.files.back().digest = std::move(value);
+                out_.files.back().digest.assign(value);
             } else if (element_ >= 3) {
                 return too_long();
             } else {
