@@ -80,6 +80,9 @@ trap 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do curl -s -o /dev/null "$base/manifests/many.json" && break; sleep 0.1; done
 
 measure() { python3 bench/measure.py -- "$@"; }
+# Short figures are noisy on a shared machine: best of five.
+best() { for _ in 1 2 3 4 5; do measure "$@"; done | sort -n | head -n1; }
+best_check() { for _ in 1 2 3 4 5; do "$helper" check "$@"; done | sort -n | head -n1; }
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.2f}')" "$1" "$2"; }
 results=()
 report() { # name ours peer ratio goal
@@ -117,7 +120,7 @@ for pack in mixed large; do
   read -r ours rss < <(sync_pack "$pack" "$run/game-$pack")
   [ "$pack" = large ] && large_rss=$rss
   lists "$pack" "$run/curl-$pack"
-  read -r peer _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' &&
+  read -r peer _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' 2>/dev/null &&
     xargs -0 openssl dgst -sha256 <'$run/$pack.list0' >/dev/null")
   # kestrova-sync flushes every file before installing it; the peer's data is
   # still in the page cache: also show the peer with its flush counted.
@@ -135,14 +138,14 @@ for pack in mixed large; do
 done
 
 # Check of "large" with no index: every byte hashed.
-read -r ours _ < <("$helper" check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
+read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
 python3 - "$fixtures/manifests/large.json" "$fixtures/packs/large" "$run/large-half" <<'PY'
 import json, sys
 files = [sys.argv[2] + "/" + f[0] for f in json.load(open(sys.argv[1]))["files"]]
 for i, part in enumerate((files[0::2], files[1::2])):
     open(f"{sys.argv[3]}{i}", "wb").write(b"\0".join(p.encode() for p in part) + b"\0")
 PY
-read -r peer _ < <(measure bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
+read -r peer _ < <(best bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
   xargs -0 openssl dgst -sha256 <'$run/large-half1' >/dev/null; wait")
 report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer" "$ours")" "speed, goal ≥ 0.9"
 
@@ -150,17 +153,17 @@ report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer
 read -r many_time many_rss < <(sync_pack many "$run/game-many")
 many_dir=$run/game-many/Server/Assets/many
 index=$run/xdg-many/com.kestrova.launcher/assets/bench/many.json
-read -r ours pending < <("$helper" check "$many_dir" "$fixtures/manifests/many.json" "$index")
+read -r ours pending < <(best_check "$many_dir" "$fixtures/manifests/many.json" "$index")
 [ "$pending" = 0 ] || echo "warning: $pending files pending after the many sync" >&2
-read -r peer _ < <(measure bash -c "find '$many_dir' -type f -printf '%s %T@\n' >/dev/null")
+read -r peer _ < <(best bash -c "find '$many_dir' -type f -printf '%s %T@\n' >/dev/null")
 report "check many, full index vs find stat walk" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 1.5"
 read -r whole _ < <(XDG_DATA_HOME=$run/xdg-many measure "$sync_bin" check --server bench --pack many \
   --manifest "$fixtures/manifests/many.json" --game-dir "$run/game-many")
 report "  (whole 'kestrova-sync check' of many)" "$whole" "$peer" "$(ratio "$whole" "$peer")" "time ratio, for information"
 
-read -r ours _ < <(measure "$helper" manifest "$fixtures/manifests/many.json" many)
+read -r ours _ < <(best "$helper" manifest "$fixtures/manifests/many.json" many)
 python=$(python3 -c 'import sys; print(sys.executable)') # the interpreter itself, not a launcher script
-read -r peer _ < <(measure "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
+read -r peer _ < <(best "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
 report "manifest of many vs python3 json.load" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 0.5"
 
 echo

@@ -203,11 +203,12 @@ class Lookahead {
 
 } // namespace
 
-AssetResult<CheckResult> check_pack(const fs::path& packDir, const std::vector<ManifestEntry>& entries,
+AssetResult<CheckResult> check_pack(const fs::path& packDir, std::vector<ManifestEntry> entries,
                                     const LocalIndex& previous, const std::atomic<bool>& cancel,
                                     const ProgressSink& emit) {
     CheckResult result;
     result.index.files.reserve(entries.size());
+    std::vector<std::size_t> pending;
     const std::uint64_t total = entries.size();
     {
         Lookahead lookahead(packDir, entries, previous, cancel);
@@ -231,13 +232,13 @@ AssetResult<CheckResult> check_pack(const fs::path& packDir, const std::vector<M
                 case Measurement::Kind::Failed:
                     return kestrova::fail(io_error_text(measured.failure));
                 case Measurement::Kind::Pending:
-                    result.pending.push_back(entries[i]);
+                    pending.push_back(i);
                     break;
                 case Measurement::Kind::Measured: {
                     const bool upToDate = same_digest(measured.entry.digest, entries[i].digest);
                     result.index.files.insert_or_assign(entries[i].path, std::move(measured.entry));
                     if (!upToDate) {
-                        result.pending.push_back(entries[i]);
+                        pending.push_back(i);
                     }
                     break;
                 }
@@ -245,6 +246,10 @@ AssetResult<CheckResult> check_pack(const fs::path& packDir, const std::vector<M
             }
             lookahead.release(number);
         }
+    }
+    result.pending.reserve(pending.size());
+    for (const std::size_t i : pending) {
+        result.pending.push_back(std::move(entries[i]));
     }
     emit(CheckingProgress{total, total});
     return result;

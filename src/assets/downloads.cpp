@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,17 +67,10 @@ std::string file_url(std::string_view packBaseUrl, std::string_view path) {
     }
 }
 
-IndexSnapshot snapshot_run_index(RunIndex& runIndex, std::uint64_t generation) {
-    IndexSnapshot snapshot{generation, encode_index(runIndex.index),
-                           {runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end()}};
-    runIndex.unsyncedDirs.clear();
-    return snapshot;
-}
+namespace {
 
-AssetResult<void> write_snapshot(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
-                                 IndexSnapshot snapshot) {
-    // Folder flushes wait on the disk one by one: spread them over a few threads.
-    const auto& dirs = snapshot.unsyncedDirs;
+// Folder flushes wait on the disk one by one: spread them over a few threads.
+void flush_dirs(const fs::path& packDir, const std::vector<std::string>& dirs) {
     std::atomic<std::size_t> next{0};
     const auto flush = [&] {
         for (std::size_t i = next++; i < dirs.size(); i = next++) {
@@ -93,18 +85,45 @@ AssetResult<void> write_snapshot(const fs::path& indexPath, const fs::path& pack
     for (auto& helper : helpers) {
         helper.join();
     }
+}
 
-    std::lock_guard lock(runIndex.writeMutex);
-    if (snapshot.generation < runIndex.writtenGeneration) {
-        return {};
+std::vector<std::string> take_unsynced_dirs(RunIndex& runIndex) {
+    std::vector<std::string> dirs(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
+    runIndex.unsyncedDirs.clear();
+    return dirs;
+}
+
+} // namespace
+
+AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
+                                   std::uint64_t completed) {
+    // The snapshot is taken only when it is this writer's turn: one encoded
+    // index in memory at a time, however slow the disk.
+    std::lock_guard writer(runIndex.writeMutex);
+    std::string& document = runIndex.checkpointBuffer;
+    std::vector<std::string> dirs;
+    std::uint64_t covered = 0;
+    {
+        std::lock_guard lock(runIndex.mutex);
+        if (runIndex.checkpointed >= completed) {
+            return {};
+        }
+        encode_index(runIndex.index, document);
+        dirs = take_unsynced_dirs(runIndex);
+        covered = runIndex.recorded;
     }
-    runIndex.writtenGeneration = snapshot.generation;
-    return save_index_document(indexPath, snapshot.document);
+    flush_dirs(packDir, dirs);
+    if (auto saved = save_index_document(indexPath, document); !saved) {
+        return saved;
+    }
+    std::lock_guard lock(runIndex.mutex);
+    runIndex.checkpointed = covered;
+    return {};
 }
 
 AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
-    return write_snapshot(indexPath, packDir, runIndex,
-                          snapshot_run_index(runIndex, std::numeric_limits<std::uint64_t>::max()));
+    flush_dirs(packDir, take_unsynced_dirs(runIndex));
+    return save_index(indexPath, runIndex.index);
 }
 
 namespace {
@@ -463,6 +482,12 @@ class DownloadLoop {
             download.received += kept;
             download.buffered.fetch_add(kept);
             context_.doneBytes.fetch_add(kept);
+            if (download.staging.capacity() == 0) {
+                // Sized to the file: most packs are many small files.
+                const std::uint64_t left = download.entry.size + 1 - (download.received - kept);
+                download.staging.reserve(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkBytes + CURL_MAX_WRITE_SIZE)));
+            }
             download.staging.insert(download.staging.end(), data, data + kept);
             if (download.staging.size() >= kChunkBytes) {
                 hand_over(shared(download));
@@ -480,7 +505,6 @@ class DownloadLoop {
             return;
         }
         std::vector<char> chunk;
-        chunk.reserve(kChunkBytes + CURL_MAX_WRITE_SIZE);
         chunk.swap(download->staging);
         workers_.post(download, FileJob{FileJob::Kind::Chunk, std::move(chunk), {}});
     }
@@ -704,20 +728,18 @@ class DownloadLoop {
             return io_error(errno, (context_.packDir / d.entry.path).string());
         }
         d.parentDir.reset();
-        const std::uint64_t completed = context_.doneFiles.fetch_add(1) + 1;
-        std::optional<IndexSnapshot> checkpoint;
+        context_.doneFiles.fetch_add(1);
+        std::uint64_t completed = 0; // this download's rank among the recorded ones
         {
             std::lock_guard lock(context_.runIndex.mutex);
             context_.runIndex.index.files.insert_or_assign(
                 d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
             context_.runIndex.unsyncedDirs.insert(d.parentRel);
-            if (completed % kCheckpointEvery == 0) {
-                checkpoint = snapshot_run_index(context_.runIndex, completed);
-            }
+            completed = ++context_.runIndex.recorded;
         }
-        if (checkpoint) {
-            auto saved = write_snapshot(context_.indexPath, context_.packDir, context_.runIndex, std::move(*checkpoint));
-            if (!saved) {
+        if (completed % kCheckpointEvery == 0) {
+            if (auto saved = write_checkpoint(context_.indexPath, context_.packDir, context_.runIndex, completed);
+                !saved) {
                 return std::move(saved.error());
             }
         }

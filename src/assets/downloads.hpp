@@ -29,29 +29,24 @@ inline constexpr std::string_view kPartSuffix = ".kestrova-part";
 struct RunIndex {
     std::mutex mutex;
     LocalIndex index;
+    std::uint64_t recorded = 0; // downloads recorded so far
     // Folders (relative to the pack) with renames not yet flushed to disk.
     std::set<std::string> unsyncedDirs;
 
-    // Checkpoints are encoded under `mutex` but written under this one, so
-    // that downloads keep recording while the disk works; a checkpoint older
-    // than the one already written is dropped.
+    // Checkpoints are written one at a time under this lock, outside `mutex`,
+    // so that downloads keep recording while the disk works.
     std::mutex writeMutex;
-    std::uint64_t writtenGeneration = 0;
+    std::uint64_t checkpointed = 0; // `recorded` at the last checkpoint written
+    std::string checkpointBuffer;   // reused: a fresh multi-megabyte string each time fragments the heap
 };
 
-// A state of the run index, taken under its mutex.
-struct IndexSnapshot {
-    std::uint64_t generation = 0;
-    std::string document;
-    std::vector<std::string> unsyncedDirs;
-};
-IndexSnapshot snapshot_run_index(RunIndex& runIndex, std::uint64_t generation);
+// Saves the run index for the download recorded as number `completed`, unless
+// a later checkpoint already covered it. Takes the locks itself.
+AssetResult<void> write_checkpoint(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
+                                   RunIndex& runIndex, std::uint64_t completed);
 
-// Flushes the snapshot's folders, then writes it, unless a newer one was written already.
-AssetResult<void> write_snapshot(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
-                                 RunIndex& runIndex, IndexSnapshot snapshot);
-
-// Both at once; call with the mutex held (the end of a run).
+// Flushes the folders that received files, then writes the index. Call with
+// `mutex` held once no download runs any more.
 AssetResult<void> save_run_index(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
                                  RunIndex& runIndex);
 

@@ -264,11 +264,17 @@ LocalIndex load_index(const fs::path& path) {
 }
 
 std::string encode_index(const LocalIndex& index) {
+    std::string out;
+    encode_index(index, out);
+    return out;
+}
+
+void encode_index(const LocalIndex& index, std::string& out) {
+    out.clear();
     std::size_t size = 64 + (index.version ? index.version->size() : 0);
     for (const auto& [path, entry] : index.files) {
         size += path.size() + entry.digest.size() + 56;
     }
-    std::string out;
     out.reserve(size);
     out += "{\"version\":";
     if (index.version) {
@@ -293,7 +299,6 @@ std::string encode_index(const LocalIndex& index) {
         out += ']';
     }
     out += "}}";
-    return out;
 }
 
 AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
