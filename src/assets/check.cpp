@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kHashBlock = 1 << 20;
-constexpr std::size_t kLookahead = 64; // files examined ahead of the one being reported
 constexpr std::uint64_t kEventEvery = 250;
 
 struct Measurement {
@@ -26,19 +25,26 @@ struct Measurement {
     Kind kind = Kind::Pending;
     IndexEntry entry;
     std::string failure;
+
+    static Measurement of(Kind kind, std::string failure = {}) {
+        Measurement result;
+        result.kind = kind;
+        result.failure = std::move(failure);
+        return result;
+    }
 };
 
-Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const LocalIndex& previous,
+Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& previous,
                     const std::atomic<bool>& cancel, std::vector<char>& buffer) {
-    const fs::path local = packDir / wanted.path;
+    // Relative to the pack folder: the kernel walks two components, not the whole path.
     struct stat info{};
-    if (::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (::fstatat(packDir, wanted.path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) != wanted.size) {
         return {};
     }
-    Measurement result{Measurement::Kind::Measured,
-                       IndexEntry{static_cast<std::uint64_t>(info.st_size), epoch_millis(info.st_mtim), {}},
-                       {}};
+    Measurement result = Measurement::of(Measurement::Kind::Measured);
+    result.entry.size = static_cast<std::uint64_t>(info.st_size);
+    result.entry.mtimeMs = epoch_millis(info.st_mtim);
     if (auto known = previous.files.find(wanted.path);
         known != previous.files.end() && known->second.size == result.entry.size &&
         known->second.mtimeMs == result.entry.mtimeMs) {
@@ -46,7 +52,7 @@ Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const 
         return result;
     }
 
-    UniqueFd fd(::open(local.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::openat(packDir, wanted.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         return {};
     }
@@ -54,7 +60,7 @@ Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const 
     Sha256 hash;
     for (;;) {
         if (cancel.load()) {
-            return {Measurement::Kind::Cancelled, {}, {}};
+            return Measurement::of(Measurement::Kind::Cancelled);
         }
         const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
         if (got < 0) {
@@ -72,15 +78,42 @@ Measurement examine(const fs::path& packDir, const ManifestEntry& wanted, const 
     return result;
 }
 
-// Examines entries on helper threads, at most kLookahead ahead of the consumer,
-// and hands the results over strictly in manifest order.
+// Consecutive entries examined together by one helper: many small files per
+// hand-over, but a file of 1 MiB or more alone so that big files spread over
+// the helpers.
+struct Batch {
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<Batch> make_batches(const std::vector<ManifestEntry>& entries) {
+    constexpr std::size_t kMaxFiles = 32;
+    constexpr std::uint64_t kMaxBytes = 1 << 20;
+    std::vector<Batch> batches;
+    std::size_t begin = 0;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        bytes += entries[i].size;
+        if (i + 1 - begin >= kMaxFiles || bytes >= kMaxBytes || i + 1 == entries.size()) {
+            batches.push_back({begin, i + 1});
+            begin = i + 1;
+            bytes = 0;
+        }
+    }
+    return batches;
+}
+
+// Examines batches on helper threads, a bounded distance ahead of the
+// consumer, which takes the results strictly in manifest order.
 class Lookahead {
   public:
     Lookahead(const fs::path& packDir, const std::vector<ManifestEntry>& entries, const LocalIndex& previous,
               const std::atomic<bool>& cancel)
-        : packDir_(packDir), entries_(entries), previous_(previous), cancel_(cancel), ring_(kLookahead) {
+        : packDir_(::open(packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries_(entries),
+          previous_(previous), cancel_(cancel), batches_(make_batches(entries)), ring_(kRing) {
+        // A pack folder that cannot be opened makes every file pending, as each lookup fails.
         const unsigned cores = std::max(2U, std::thread::hardware_concurrency());
-        const std::size_t count = std::min<std::size_t>({entries.size(), cores, 4});
+        const std::size_t count = std::min<std::size_t>({batches_.size(), cores, 4});
         for (std::size_t i = 0; i < count; ++i) {
             workers_.emplace_back([this] { work(); });
         }
@@ -90,39 +123,45 @@ class Lookahead {
 
     ~Lookahead() {
         stop_.store(true);
-        consumed_.store(entries_.size() + kLookahead);
+        consumed_.store(batches_.size() + kRing);
         consumed_.notify_all();
         for (auto& worker : workers_) {
             worker.join();
         }
     }
 
-    Measurement take(std::size_t position) {
-        Slot& slot = ring_[position % kLookahead];
+    const std::vector<Batch>& batches() const { return batches_; }
+
+    // The results of batch `number`, once ready; valid until release(number).
+    std::vector<Measurement>& wait(std::size_t number) {
+        Slot& slot = ring_[number % kRing];
         for (;;) {
             const std::size_t ready = slot.ready.load(std::memory_order_acquire);
-            if (ready == position + 1) {
-                break;
+            if (ready == number + 1) {
+                return slot.results;
             }
             slot.ready.wait(ready, std::memory_order_acquire);
         }
-        Measurement result = std::move(slot.value);
-        consumed_.store(position + 1, std::memory_order_release);
+    }
+
+    void release(std::size_t number) {
+        consumed_.store(number + 1, std::memory_order_release);
         consumed_.notify_all();
-        return result;
     }
 
   private:
+    static constexpr std::size_t kRing = 16; // batches examined ahead of the consumer
+
     struct Slot {
-        std::atomic<std::size_t> ready{0}; // position + 1 of the result it holds
-        Measurement value;
+        std::atomic<std::size_t> ready{0}; // batch number + 1 of the results it holds
+        std::vector<Measurement> results;
     };
 
     void work() {
         std::vector<char> buffer(kHashBlock);
         for (;;) {
-            const std::size_t position = next_.fetch_add(1);
-            if (position >= entries_.size()) {
+            const std::size_t number = next_.fetch_add(1);
+            if (number >= batches_.size()) {
                 return;
             }
             for (;;) {
@@ -130,28 +169,31 @@ class Lookahead {
                 if (stop_.load()) {
                     return;
                 }
-                if (position < consumed + kLookahead) {
+                if (number < consumed + kRing) {
                     break;
                 }
                 consumed_.wait(consumed, std::memory_order_acquire);
             }
-            Measurement result;
-            try {
-                result = examine(packDir_, entries_[position], previous_, cancel_, buffer);
-            } catch (const std::exception& failure) {
-                result = {Measurement::Kind::Failed, {}, failure.what()};
+            Slot& slot = ring_[number % kRing];
+            slot.results.clear();
+            const Batch batch = batches_[number];
+            for (std::size_t i = batch.begin; i < batch.end; ++i) {
+                try {
+                    slot.results.push_back(examine(packDir_.get(), entries_[i], previous_, cancel_, buffer));
+                } catch (const std::exception& failure) {
+                    slot.results.push_back(Measurement::of(Measurement::Kind::Failed, failure.what()));
+                }
             }
-            Slot& slot = ring_[position % kLookahead];
-            slot.value = std::move(result);
-            slot.ready.store(position + 1, std::memory_order_release);
+            slot.ready.store(number + 1, std::memory_order_release);
             slot.ready.notify_all();
         }
     }
 
-    const fs::path& packDir_;
+    UniqueFd packDir_;
     const std::vector<ManifestEntry>& entries_;
     const LocalIndex& previous_;
     const std::atomic<bool>& cancel_;
+    std::vector<Batch> batches_;
     std::vector<Slot> ring_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> consumed_{0};
@@ -161,40 +203,53 @@ class Lookahead {
 
 } // namespace
 
-AssetResult<CheckResult> check_pack(const fs::path& packDir, const std::vector<ManifestEntry>& entries,
+AssetResult<CheckResult> check_pack(const fs::path& packDir, std::vector<ManifestEntry> entries,
                                     const LocalIndex& previous, const std::atomic<bool>& cancel,
                                     const ProgressSink& emit) {
     CheckResult result;
     result.index.files.reserve(entries.size());
+    std::vector<std::size_t> pending;
     const std::uint64_t total = entries.size();
     {
         Lookahead lookahead(packDir, entries, previous, cancel);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (cancel.load()) {
-                return kestrova::fail(cancelled_error());
-            }
-            if (i % kEventEvery == 0) {
-                emit(CheckingProgress{i, total});
-            }
-            Measurement measured = lookahead.take(i);
-            switch (measured.kind) {
-            case Measurement::Kind::Cancelled:
-                return kestrova::fail(cancelled_error());
-            case Measurement::Kind::Failed:
-                return kestrova::fail(io_error_text(measured.failure));
-            case Measurement::Kind::Pending:
-                result.pending.push_back(entries[i]);
-                break;
-            case Measurement::Kind::Measured: {
-                const bool upToDate = same_digest(measured.entry.digest, entries[i].digest);
-                result.index.files.insert_or_assign(entries[i].path, std::move(measured.entry));
-                if (!upToDate) {
-                    result.pending.push_back(entries[i]);
+        const auto& batches = lookahead.batches();
+        for (std::size_t number = 0; number < batches.size(); ++number) {
+            std::vector<Measurement>* results = nullptr;
+            for (std::size_t i = batches[number].begin; i < batches[number].end; ++i) {
+                if (cancel.load()) {
+                    return kestrova::fail(cancelled_error());
                 }
-                break;
+                if (i % kEventEvery == 0) {
+                    emit(CheckingProgress{i, total});
+                }
+                if (results == nullptr) {
+                    results = &lookahead.wait(number);
+                }
+                Measurement& measured = (*results)[i - batches[number].begin];
+                switch (measured.kind) {
+                case Measurement::Kind::Cancelled:
+                    return kestrova::fail(cancelled_error());
+                case Measurement::Kind::Failed:
+                    return kestrova::fail(io_error_text(measured.failure));
+                case Measurement::Kind::Pending:
+                    pending.push_back(i);
+                    break;
+                case Measurement::Kind::Measured: {
+                    const bool upToDate = same_digest(measured.entry.digest, entries[i].digest);
+                    result.index.files.insert_or_assign(entries[i].path, std::move(measured.entry));
+                    if (!upToDate) {
+                        pending.push_back(i);
+                    }
+                    break;
+                }
+                }
             }
-            }
+            lookahead.release(number);
         }
+    }
+    result.pending.reserve(pending.size());
+    for (const std::size_t i : pending) {
+        result.pending.push_back(std::move(entries[i]));
     }
     emit(CheckingProgress{total, total});
     return result;

@@ -21,8 +21,9 @@ struct CheckResult {
 // Files are examined in manifest order; whole files are hashed (1 MiB blocks)
 // only when size and modification time do not match the previous index.
 // Hashing runs ahead on helper threads so that both cores work on a cold pack.
-// `previous` is normally load_index(indexPath).
-AssetResult<CheckResult> check_pack(const std::filesystem::path& packDir, const std::vector<ManifestEntry>& entries,
+// `previous` is normally load_index(indexPath). The entries are consumed: the
+// pending ones move into the result.
+AssetResult<CheckResult> check_pack(const std::filesystem::path& packDir, std::vector<ManifestEntry> entries,
                                     const LocalIndex& previous, const std::atomic<bool>& cancel,
                                     const ProgressSink& emit);
 

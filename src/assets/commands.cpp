@@ -67,8 +67,13 @@ kestrova::Result<Json, std::string> assets_sync(AssetsState& state, const SyncRe
     }
     const auto cancel = state.cancel_flag();
     const ProgressSink emit = [onEvent = std::move(onEvent)](const AssetProgress& event) {
-        if (onEvent) {
+        if (!onEvent) {
+            return;
+        }
+        // Progress never makes a run fail: a send that throws is dropped.
+        try {
             onEvent(progress_json(event));
+        } catch (...) {
         }
     };
     auto outcome = run_sync(state.context(), request, emit, *cancel);

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,11 +67,62 @@ std::string file_url(std::string_view packBaseUrl, std::string_view path) {
     }
 }
 
-AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
-    for (const auto& dir : runIndex.unsyncedDirs) {
-        (void)sync_directory(dir.empty() ? packDir : packDir / dir);
+namespace {
+
+// Folder flushes wait on the disk one by one: spread them over a few threads.
+void flush_dirs(const fs::path& packDir, const std::vector<std::string>& dirs) {
+    std::atomic<std::size_t> next{0};
+    const auto flush = [&] {
+        for (std::size_t i = next++; i < dirs.size(); i = next++) {
+            (void)sync_directory(dirs[i].empty() ? packDir : packDir / dirs[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min<std::size_t>(dirs.size(), 8); ++i) {
+        helpers.emplace_back(flush);
     }
+    flush();
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+}
+
+std::vector<std::string> take_unsynced_dirs(RunIndex& runIndex) {
+    std::vector<std::string> dirs(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
     runIndex.unsyncedDirs.clear();
+    return dirs;
+}
+
+} // namespace
+
+AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
+                                   std::uint64_t completed) {
+    // The snapshot is taken only when it is this writer's turn: one encoded
+    // index in memory at a time, however slow the disk.
+    std::lock_guard writer(runIndex.writeMutex);
+    std::string& document = runIndex.checkpointBuffer;
+    std::vector<std::string> dirs;
+    std::uint64_t covered = 0;
+    {
+        std::lock_guard lock(runIndex.mutex);
+        if (runIndex.checkpointed >= completed) {
+            return {};
+        }
+        encode_index(runIndex.index, document);
+        dirs = take_unsynced_dirs(runIndex);
+        covered = runIndex.recorded;
+    }
+    flush_dirs(packDir, dirs);
+    if (auto saved = save_index_document(indexPath, document); !saved) {
+        return saved;
+    }
+    std::lock_guard lock(runIndex.mutex);
+    runIndex.checkpointed = covered;
+    return {};
+}
+
+AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
+    flush_dirs(packDir, take_unsynced_dirs(runIndex));
     return save_index(indexPath, runIndex.index);
 }
 
@@ -80,6 +130,8 @@ namespace {
 
 constexpr std::size_t kPauseAbove = 4U << 20;  // bytes waiting for the disk before a transfer is paused
 constexpr std::size_t kResumeBelow = 1U << 20;
+constexpr std::size_t kChunkBytes = 256U << 10; // curl hands 16 KiB pieces; the disk prefers bigger writes
+constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // ---- Per-download state ------------------------------------------------------
@@ -108,6 +160,7 @@ struct Download {
     std::optional<HttpRequest> request;
     bool statusSeen = false;
     std::optional<AssetError> netFailure;
+    std::vector<char> staging; // received bytes not yet handed to the file side
     // Written by the network thread during a transfer, read by the file
     // worker once the Finish job is queued (the queue orders them).
     std::uint64_t received = 0;
@@ -122,6 +175,8 @@ struct Download {
     UniqueFd partFile;
     std::optional<Sha256> hash;
     std::optional<AssetError> fileFailure;
+    std::uint64_t written = 0;
+    std::uint64_t writtenBack = 0;
 
     // Strand: jobs of one download run one at a time, in order.
     std::mutex jobMutex;
@@ -300,7 +355,9 @@ class DownloadLoop {
     DownloadLoop(DownloadContext& context, const std::vector<ManifestEntry>& pending, int packDir)
         : context_(context), pending_(pending), packDir_(packDir),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
-          workers_(std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, 4),
+          // One worker per transfer slot: most of their time goes to waiting on the
+          // disk (flushing each file before it is installed), not to the CPU.
+          workers_(kMaxTransfers,
                    [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
     DownloadLoop(const DownloadLoop&) = delete;
     DownloadLoop& operator=(const DownloadLoop&) = delete;
@@ -312,7 +369,7 @@ class DownloadLoop {
         }
     }
 
-    std::vector<AssetResult<void>> run() {
+    DownloadOutcome run() {
         CURLM* multi = context_.client.multi();
         std::size_t next = 0;
         while (next < pending_.size() || inFlight_ > 0) {
@@ -333,7 +390,7 @@ class DownloadLoop {
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
             }
         }
-        return std::move(results_);
+        return std::move(outcome_);
     }
 
   private:
@@ -345,7 +402,7 @@ class DownloadLoop {
         const auto slash = entry.path.rfind('/');
         download->parentRel = slash == std::string::npos ? std::string() : entry.path.substr(0, slash);
         download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
-        download->partName = download->leaf + std::string(kPartSuffix);
+        download->partName.assign(download->leaf).append(kPartSuffix);
         ++inFlight_;
         workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
     }
@@ -425,13 +482,31 @@ class DownloadLoop {
             download.received += kept;
             download.buffered.fetch_add(kept);
             context_.doneBytes.fetch_add(kept);
-            workers_.post(shared(download), FileJob{FileJob::Kind::Chunk, std::vector<char>(data, data + kept), {}});
+            if (download.staging.capacity() == 0) {
+                // Sized to the file: most packs are many small files.
+                const std::uint64_t left = download.entry.size + 1 - (download.received - kept);
+                download.staging.reserve(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkBytes + CURL_MAX_WRITE_SIZE)));
+            }
+            download.staging.insert(download.staging.end(), data, data + kept);
+            if (download.staging.size() >= kChunkBytes) {
+                hand_over(shared(download));
+            }
         }
         if (kept < length) {
             download.netFailure = make_error(code::network, message::bad_download);
             return 0;
         }
         return length;
+    }
+
+    void hand_over(const DownloadPtr& download) {
+        if (download->staging.empty()) {
+            return;
+        }
+        std::vector<char> chunk;
+        chunk.swap(download->staging);
+        workers_.post(download, FileJob{FileJob::Kind::Chunk, std::move(chunk), {}});
     }
 
     std::optional<AssetError> status_failure(const Download& download) const {
@@ -469,6 +544,7 @@ class DownloadLoop {
             }
         }
         download->request.reset();
+        hand_over(download);
         workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
     }
 
@@ -484,9 +560,9 @@ class DownloadLoop {
 
     void finish(const DownloadPtr& /*download*/, std::optional<AssetError> error) {
         if (error) {
-            results_.emplace_back(kestrova::fail(std::move(*error)));
+            outcome_.failures.push_back(std::move(*error));
         } else {
-            results_.emplace_back();
+            ++outcome_.succeeded;
         }
         --inFlight_;
     }
@@ -585,6 +661,8 @@ class DownloadLoop {
     void open_part(Download& download) {
         download.fileFailure.reset();
         download.hash.emplace();
+        download.written = 0;
+        download.writtenBack = 0;
         const int fd = ::openat(download.parentDir.get(), download.partName.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -601,6 +679,12 @@ class DownloadLoop {
             if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
                 download->fileFailure = io_error(err, part_path(*download));
                 download->abortTransfer.store(true);
+            }
+            download->written += data.size();
+            if (download->written - download->writtenBack >= kWritebackEvery) {
+                ::sync_file_range(download->partFile.get(), static_cast<off_t>(download->writtenBack),
+                                  static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
+                download->writtenBack = download->written;
             }
         }
         const std::size_t left = download->buffered.fetch_sub(data.size()) - data.size();
@@ -644,13 +728,18 @@ class DownloadLoop {
             return io_error(errno, (context_.packDir / d.entry.path).string());
         }
         d.parentDir.reset();
-        const std::uint64_t completed = context_.doneFiles.fetch_add(1) + 1;
-        std::lock_guard lock(context_.runIndex.mutex);
-        context_.runIndex.index.files.insert_or_assign(
-            d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
-        context_.runIndex.unsyncedDirs.insert(d.parentRel);
+        context_.doneFiles.fetch_add(1);
+        std::uint64_t completed = 0; // this download's rank among the recorded ones
+        {
+            std::lock_guard lock(context_.runIndex.mutex);
+            context_.runIndex.index.files.insert_or_assign(
+                d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
+            context_.runIndex.unsyncedDirs.insert(d.parentRel);
+            completed = ++context_.runIndex.recorded;
+        }
         if (completed % kCheckpointEvery == 0) {
-            if (auto saved = save_run_index(context_.indexPath, context_.packDir, context_.runIndex); !saved) {
+            if (auto saved = write_checkpoint(context_.indexPath, context_.packDir, context_.runIndex, completed);
+                !saved) {
                 return std::move(saved.error());
             }
         }
@@ -664,7 +753,7 @@ class DownloadLoop {
     std::size_t inFlight_ = 0;
     std::map<CURL*, DownloadPtr> active_;
     std::multimap<Clock::time_point, DownloadPtr> retries_;
-    std::vector<AssetResult<void>> results_;
+    DownloadOutcome outcome_;
     std::mutex inboxMutex_;
     std::vector<LoopEvent> inbox_;
     FileWorkers workers_; // last: its threads stop before the members above go away
@@ -672,14 +761,14 @@ class DownloadLoop {
 
 } // namespace
 
-std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
-    std::vector<AssetResult<void>> results;
+DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
+    DownloadOutcome results;
     {
         ProgressReporter reporter(context);
         UniqueFd packDir(::open(context.packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!packDir.valid()) {
             const AssetError failure = io_error(errno, context.packDir.string());
-            results.assign(pending.size(), kestrova::fail(failure));
+            results.failures.assign(pending.size(), failure);
         } else {
             DownloadLoop loop(context, pending, packDir.get());
             results = loop.run();

@@ -29,11 +29,24 @@ inline constexpr std::string_view kPartSuffix = ".kestrova-part";
 struct RunIndex {
     std::mutex mutex;
     LocalIndex index;
+    std::uint64_t recorded = 0; // downloads recorded so far
     // Folders (relative to the pack) with renames not yet flushed to disk.
     std::set<std::string> unsyncedDirs;
+
+    // Checkpoints are written one at a time under this lock, outside `mutex`,
+    // so that downloads keep recording while the disk works.
+    std::mutex writeMutex;
+    std::uint64_t checkpointed = 0; // `recorded` at the last checkpoint written
+    std::string checkpointBuffer;   // reused: a fresh multi-megabyte string each time fragments the heap
 };
 
-// Flushes the folders that received files, then writes the index. Call with the mutex held.
+// Saves the run index for the download recorded as number `completed`, unless
+// a later checkpoint already covered it. Takes the locks itself.
+AssetResult<void> write_checkpoint(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
+                                   RunIndex& runIndex, std::uint64_t completed);
+
+// Flushes the folders that received files, then writes the index. Call with
+// `mutex` held once no download runs any more.
 AssetResult<void> save_run_index(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
                                  RunIndex& runIndex);
 
@@ -61,8 +74,15 @@ std::string pack_base_url(std::string_view baseUrl, std::string_view pack);
 std::string file_url(std::string_view packBaseUrl, std::string_view path);
 std::string percent_encode(std::string_view segment);
 
-// One result per pending entry, in the order the downloads ended. Never stops
-// early; ends with a last "downloading" event.
-std::vector<AssetResult<void>> download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
+// How the downloads of a phase ended: the failures in the order they ended
+// (a pack of 200 000 files should not cost one result record each).
+struct DownloadOutcome {
+    std::uint64_t succeeded = 0;
+    std::vector<AssetError> failures;
+};
+
+// Downloads every pending entry, never stopping early; ends with a last
+// "downloading" event.
+DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
 
 } // namespace kestrova::assets

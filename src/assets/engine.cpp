@@ -8,6 +8,9 @@
 #include "assets/rules.hpp"
 
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unordered_set>
 
 namespace kestrova::assets {
@@ -24,12 +27,13 @@ nlohmann::ordered_json sync_result_json(const SyncResult& result) {
 
 namespace {
 
-AssetResult<CheckResult> run_check(const fs::path& packDir, const Manifest& manifest, const fs::path& indexFile,
+AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, const fs::path& indexFile,
                                    bool ignorePreviousIndex, const std::atomic<bool>& cancel,
                                    const ProgressSink& emit) {
     try {
         const LocalIndex previous = ignorePreviousIndex ? LocalIndex{} : load_index(indexFile);
-        auto checked = check_pack(packDir, manifest.files, previous, cancel, emit);
+        // Only the pending entries matter after the check: the list moves in.
+        auto checked = check_pack(packDir, std::move(manifest.files), previous, cancel, emit);
         if (!checked) {
             return checked;
         }
@@ -75,6 +79,10 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     if (!checked) {
         return kestrova::fail(std::move(checked.error()));
     }
+#ifdef __GLIBC__
+    // Hand the manifest's and the old index's memory back before the downloads.
+    malloc_trim(0);
+#endif
     const auto& pending = checked->pending;
     SyncResult result{manifest->version, pending.size(), 0};
     for (const auto& entry : pending) {
@@ -118,17 +126,15 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
                               .doneFiles = {},
                               .backoff = context.backoff,
                               .reportInterval = context.reportInterval};
-    const auto outcomes = download_phase(downloads, pending);
+    const auto outcome = download_phase(downloads, pending);
 
     std::lock_guard lock(runIndex.mutex);
-    for (const auto& outcome : outcomes) {
-        if (!outcome) {
-            // Keep what was verified so far; the version stays unset.
-            if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
-                return kestrova::fail(std::move(saved.error()));
-            }
-            return kestrova::fail(outcome.error());
+    if (!outcome.failures.empty()) {
+        // Keep what was verified so far; the version stays unset.
+        if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+            return kestrova::fail(std::move(saved.error()));
         }
+        return kestrova::fail(outcome.failures.front());
     }
     runIndex.index.version = manifest->version;
     if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {

@@ -5,6 +5,7 @@
 #include "assets/rules.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -63,7 +64,7 @@ class IndexReader : public nlohmann::json_sax<json> {
         if (where_ != Where::Entry || element_ != 2) {
             return false;
         }
-        entry_.digest = std::move(value);
+        entry_.digest.assign(value); // the lexer keeps its buffer for the next string
         ++element_;
         return true;
     }
@@ -88,7 +89,7 @@ class IndexReader : public nlohmann::json_sax<json> {
             return true;
         }
         if (where_ == Where::Files) {
-            path_ = std::move(name);
+            path_.assign(name);
             where_ = Where::EntryValue;
             return true;
         }
@@ -165,8 +166,41 @@ class IndexReader : public nlohmann::json_sax<json> {
     std::size_t element_ = 0;
 };
 
-void append_json_string(std::string& out, const std::string& text) {
-    out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+// JSON string escaping as the reader expects it: quotes, backslashes and
+// control characters; UTF-8 passes through.
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
+
+void append_number(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
@@ -231,7 +265,17 @@ LocalIndex load_index(const fs::path& path) {
 
 std::string encode_index(const LocalIndex& index) {
     std::string out;
-    out.reserve(32 + index.files.size() * 128);
+    encode_index(index, out);
+    return out;
+}
+
+void encode_index(const LocalIndex& index, std::string& out) {
+    out.clear();
+    std::size_t size = 64 + (index.version ? index.version->size() : 0);
+    for (const auto& [path, entry] : index.files) {
+        size += path.size() + entry.digest.size() + 56;
+    }
+    out.reserve(size);
     out += "{\"version\":";
     if (index.version) {
         append_json_string(out, *index.version);
@@ -247,18 +291,21 @@ std::string encode_index(const LocalIndex& index) {
         first = false;
         append_json_string(out, path);
         out += ":[";
-        out += std::to_string(entry.size);
+        append_number(out, entry.size);
         out += ',';
-        out += std::to_string(entry.mtimeMs);
+        append_number(out, entry.mtimeMs);
         out += ',';
         append_json_string(out, entry.digest);
         out += ']';
     }
     out += "}}";
-    return out;
 }
 
 AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
+    return save_index_document(path, encode_index(index));
+}
+
+AssetResult<void> save_index_document(const fs::path& path, std::string_view document) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
@@ -266,7 +313,7 @@ AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
     }
     fs::path tempPath = path;
     tempPath += ".tmp";
-    return replace_file(path, tempPath, encode_index(index));
+    return replace_file(path, tempPath, document);
 }
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,

@@ -35,9 +35,12 @@ LocalIndex load_index(const std::filesystem::path& path);
 LocalIndex decode_index(std::string_view document);
 
 std::string encode_index(const LocalIndex& index);
+// The same into `out` (cleared first), so that a caller saving often reuses one buffer.
+void encode_index(const LocalIndex& index, std::string& out);
 
 // Written to the "json.tmp" sibling, flushed, then renamed over the index.
 AssetResult<void> save_index(const std::filesystem::path& path, const LocalIndex& index);
+AssetResult<void> save_index_document(const std::filesystem::path& path, std::string_view document);
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,
                                                           const std::string& pack,

@@ -45,10 +45,11 @@ class ManifestReader : public nlohmann::json_sax<json> {
             return true;
         }
         if (where_ == Where::Entry) {
+            // Copied, not moved: the lexer keeps its grown buffer for the next string.
             if (element_ == 0) {
-                out_.files.back().path = std::move(value);
+                out_.files.back().path.assign(value);
             } else if (element_ == 2) {
-                out_.files.back().digest = std::move(value);
+                out_.files.back().digest.assign(value);
             } else if (element_ >= 3) {
                 return too_long();
             } else {
@@ -229,6 +230,8 @@ class ManifestReader : public nlohmann::json_sax<json> {
 
 kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document) {
     Manifest manifest;
+    // Every entry opens a bracket: an upper bound that saves regrowing a large list.
+    manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
     ManifestReader reader(manifest);
     const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
     if (!ok) {

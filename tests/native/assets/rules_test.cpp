@@ -1,3 +1,4 @@
+#include "assets/downloads.hpp"
 #include "assets/rules.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ TEST(Rules, Digests) {
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(valid_sha256_hex(text), valid) << text;
     }
+}
+
+} // namespace
+} // namespace kestrova::assets
+
+namespace kestrova::assets {
+namespace {
+
+TEST(FileUrls, BaseAndPercentEncodedSegments) {
+    EXPECT_EQ(pack_base_url("https://files.example/srv///", "main"), "https://files.example/srv/main");
+    EXPECT_EQ(pack_base_url("https://files.example", "main"), "https://files.example/main");
+    EXPECT_EQ(file_url("http://h/p", "dir one/é+x~y_z-1.bin"), "http://h/p/dir%20one/%C3%A9%2Bx~y_z-1.bin");
+    EXPECT_EQ(file_url("http://h/p", "a%2F?#&="), "http://h/p/a%252F%3F%23%26%3D");
+    EXPECT_EQ(percent_encode("AZaz09-._~"), "AZaz09-._~");
 }
 
 } // namespace
