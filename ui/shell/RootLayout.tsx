@@ -1,7 +1,9 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
+import { SyncPanel } from '../servers/SyncPanel';
 import { useServerList } from '../servers/serverList';
+import { useBackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
 import { resolveActiveServer } from './theme/activeServer';
@@ -41,6 +43,7 @@ export function RootLayout() {
   const activeServerSlug = useUi((state) => state.activeServerSlug);
   const activeServer = resolveActiveServer(servers.data, activeServerSlug);
   const theme = themeRegistry.resolve(activeServer?.slug, activeServerSlug);
+  useBackgroundAssetChecks(servers.data);
 
   useEffect(() => {
     document.documentElement.dataset.theme = theme.id;
@@ -56,6 +59,7 @@ export function RootLayout() {
         <Shell>
           <AnimatedOutlet />
         </Shell>
+        <SyncPanel />
         <ToastViewport />
       </NavigationHistoryProvider>
     </ActiveThemeContext.Provider>
