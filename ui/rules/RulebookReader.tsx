@@ -3,6 +3,7 @@ import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatShortDate } from '../i18n/formats';
 import { anchorTarget, MarkdownView } from '../shell/markdown/MarkdownView';
+import { scrollWithin } from '../shell/markdown/scrollWithin';
 import './highlights.css';
 import type { Rulebook } from './records';
 import { ChangelogBox, useVersionLine } from './RulebookParts';
@@ -22,7 +23,10 @@ function TableOfContents({ content }: { content: string }) {
           <li key={`${entry.id}-${index}`}>
             <button
               type="button"
-              onClick={() => anchorTarget(`#${entry.id}`)?.scrollIntoView({ behavior: 'smooth', block: 'start' })}
+              onClick={() => {
+                const target = anchorTarget(`#${entry.id}`);
+                if (target) scrollWithin(target);
+              }}
               className={`-ml-px block w-full border-l border-transparent py-1 pr-2 text-left leading-snug transition-colors hover:border-accent hover:text-ink ${
                 entry.level === 1
                   ? 'pl-3 text-[13px] font-semibold text-ink'

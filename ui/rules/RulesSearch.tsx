@@ -1,6 +1,7 @@
 import { ChevronDown, ChevronUp, Search, X } from 'lucide-react';
 import { useEffect, useState, type KeyboardEvent, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
+import { scrollWithin } from '../shell/markdown/scrollWithin';
 import { findMatches, searchTerm, stepIndex, type TextMatch } from './textSearch';
 
 const matchHighlight = 'rules-match';
@@ -46,7 +47,8 @@ export function RulesSearch({ contentRef, content }: RulesSearchProps) {
     CSS.highlights.set(matchHighlight, new Highlight(...ranges));
     if (active) {
       CSS.highlights.set(currentHighlight, new Highlight(active));
-      active.startContainer.parentElement?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+      const holder = active.startContainer.parentElement;
+      if (holder) scrollWithin(holder, 'center');
     } else {
       CSS.highlights.delete(currentHighlight);
     }
@@ -80,6 +82,8 @@ export function RulesSearch({ contentRef, content }: RulesSearchProps) {
           onKeyDown={onKeyDown}
           placeholder={t('rules.search')}
           aria-label={t('rules.search')}
+          // The field's frame shows focus; the global focus ring would draw a second one inside it.
+          style={{ outline: 'none' }}
           className="h-full min-w-0 flex-1 bg-transparent text-sm text-ink outline-none placeholder:text-ink-faint [&::-webkit-search-cancel-button]:hidden"
         />
         {term !== '' ? (

@@ -2,6 +2,10 @@ import './sync-panel.css';
 import { AnimatePresence, motion } from 'motion/react';
 import { AlertTriangle, Download, RefreshCw, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { sidebarWidth } from '../shell/layout/Sidebar';
+import { useOwnsChrome } from '../shell/theme/ActiveTheme';
+import { railWidth } from '../shell/themed/ThemedRail';
+import { useUi } from '../shell/uiStore';
 import { useAllAssetStatuses, type ServerAssetStatus, type SyncProgress } from './assetStatusStore';
 import { cancelAssetSync, syncServerAssets } from './assetSyncInstance';
 import { formatDuration, formatSize } from './sizeFormats';
@@ -109,8 +113,16 @@ function PanelCard({ serverId, record }: { serverId: string; record: ServerAsset
 export function SyncPanel() {
   const statuses = useAllAssetStatuses();
   const entries = Object.entries(statuses).filter(([, record]) => shown.has(record.status));
+  const ownsChrome = useOwnsChrome();
+  const collapsed = useUi((state) => state.sidebarCollapsed);
+  // Bottom left of the pages, clear of the sidebar's own buttons.
+  const left = (ownsChrome ? railWidth : collapsed ? sidebarWidth.collapsed : sidebarWidth.expanded) + 16;
   return (
-    <div aria-live="polite" className="pointer-events-none fixed bottom-4 left-4 z-[60] flex w-[320px] flex-col-reverse gap-2.5">
+    <div
+      aria-live="polite"
+      style={{ left }}
+      className="pointer-events-none fixed bottom-4 z-[60] flex w-[320px] flex-col-reverse gap-2.5 transition-[left] duration-300"
+    >
       <AnimatePresence initial={false}>
         {entries.map(([serverId, record]) => (
           <motion.div

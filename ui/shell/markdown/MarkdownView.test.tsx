@@ -36,11 +36,11 @@ describe('MarkdownView', () => {
 
   it('scrolls to a percent-encoded anchor and hands other links to the system', () => {
     const { container } = render(<MarkdownView text={'## Règles générales\n\n[voir](#r%C3%A8gles-g%C3%A9n%C3%A9rales) [site](https://kestrova.example/)'} />);
-    const heading = container.querySelector('h2') as HTMLElement;
+    expect(container.querySelector('h2')).toHaveAttribute('id', 'règles-générales');
     const scroll = vi.fn();
-    heading.scrollIntoView = scroll;
+    document.documentElement.scrollTo = scroll;
     fireEvent.click(screen.getByText('voir'));
-    expect(scroll).toHaveBeenCalledWith({ behavior: 'smooth', block: 'start' });
+    expect(scroll).toHaveBeenCalledWith(expect.objectContaining({ behavior: 'smooth' }));
     expect(opened).not.toHaveBeenCalled();
     fireEvent.click(screen.getByText('site'));
     expect(opened).toHaveBeenCalledWith('https://kestrova.example/');

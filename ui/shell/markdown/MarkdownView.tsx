@@ -3,6 +3,7 @@ import ReactMarkdown, { type Components } from 'react-markdown';
 import rehypeSlug from 'rehype-slug';
 import remarkGfm from 'remark-gfm';
 import { openExternalUrl } from '../openExternalUrl';
+import { scrollWithin } from './scrollWithin';
 
 /** The element a "#…" link points at; ids are compared after percent-decoding. */
 export function anchorTarget(href: string, root: Document = document): HTMLElement | null {
@@ -20,7 +21,8 @@ function MarkdownLink({ href, children, node: _node, ...rest }: ComponentProps<'
     event.preventDefault();
     if (!href) return;
     if (href.startsWith('#')) {
-      anchorTarget(href)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+      const target = anchorTarget(href);
+      if (target) scrollWithin(target);
       return;
     }
     void openExternalUrl(href).catch(() => undefined);
@@ -37,7 +39,7 @@ function MarkdownLink({ href, children, node: _node, ...rest }: ComponentProps<'
   );
 }
 
-const heading = 'scroll-mt-20 font-display font-semibold tracking-tight text-ink';
+const heading = 'scroll-mt-24 font-display font-semibold tracking-tight text-ink';
 
 const components: Components = {
   a: MarkdownLink,
@@ -53,7 +55,7 @@ const components: Components = {
   li: ({ node: _n, ...props }) => <li {...props} className="leading-relaxed [&>input]:mr-2 [&>input]:accent-accent" />,
   blockquote: ({ node: _n, ...props }) => <blockquote {...props} className="my-4 border-l-2 border-accent/50 pl-4 text-ink-muted" />,
   hr: () => <hr className="my-6 border-line-strong" />,
-  pre: ({ node: _n, ...props }) => <pre {...props} className="my-4 overflow-x-auto rounded-xl border border-line bg-black/30 p-4 text-[13px] leading-relaxed" />,
+  pre: ({ node: _n, ...props }) => <pre {...props} className="my-4 overflow-x-auto rounded-xl border border-line bg-black/30 p-4 text-[13px] leading-relaxed [&>code]:rounded-none [&>code]:bg-transparent [&>code]:p-0" />,
   code: ({ node: _n, className, ...props }) => (
     <code {...props} className={className ?? 'rounded bg-white/[0.07] px-1.5 py-0.5 text-[0.9em]'} />
   ),
