@@ -38,21 +38,23 @@ function RulebookList({ rulebooks, currentId }: { rulebooks: readonly RulebookSu
   );
 }
 
+function ReadingSkeleton() {
+  return (
+    <div className="space-y-3">
+      <Skeleton className="h-8 w-1/3" />
+      <Skeleton className="h-4 w-1/4" />
+      <Skeleton className="mt-6 h-10 w-full" />
+      {Array.from({ length: 8 }, (_, index) => (
+        <Skeleton key={index} className={`h-4 ${index % 3 === 2 ? 'w-3/5' : 'w-full'}`} />
+      ))}
+    </div>
+  );
+}
+
 function ReadingPane({ id }: { id: string }) {
   const { t } = useTranslation();
   const rulebook = useRulebook(id);
-  if (rulebook.isPending) {
-    return (
-      <div className="space-y-3">
-        <Skeleton className="h-8 w-1/3" />
-        <Skeleton className="h-4 w-1/4" />
-        <Skeleton className="mt-6 h-10 w-full" />
-        {Array.from({ length: 8 }, (_, index) => (
-          <Skeleton key={index} className={`h-4 ${index % 3 === 2 ? 'w-3/5' : 'w-full'}`} />
-        ))}
-      </div>
-    );
-  }
+  if (rulebook.isPending) return <ReadingSkeleton />;
   if (rulebook.isError) return <EmptyState title={t('common.error')} />;
   return <RulebookReader rulebook={rulebook.data} />;
 }
@@ -81,7 +83,9 @@ export function RulesPage() {
           ) : id !== undefined ? (
             // A fresh reader per rulebook: search and scroll start over.
             <ReadingPane key={id} id={id} />
-          ) : null}
+          ) : (
+            <ReadingSkeleton />
+          )}
         </div>
       </div>
     </>
