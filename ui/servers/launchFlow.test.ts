@@ -88,6 +88,12 @@ describe('launchServer', () => {
     expect(f.flags.at(-1)).toBe('launching:false');
   });
 
+  it.each(['javascript:alert(1)', 'https://example.com/run', 'not a url'])('refuses to hand over %s', async (url) => {
+    const f = flow({ behaviour: 'close', launch: async () => ({ method: 'PROTOCOL_URL', url }) });
+    await launchServer(server, f.deps, f.progress);
+    expect(f.events).toEqual(['sync:download', 'launch', 'toast:error:server.launchError']);
+  });
+
   it('starts nothing for an executable launch', async () => {
     const f = flow({ launch: async () => ({ method: 'EXECUTABLE', target: 'NanosWorld.exe', args: [] }) });
     await launchServer(server, f.deps, f.progress);

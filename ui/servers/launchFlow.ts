@@ -19,6 +19,15 @@ export interface LaunchFlowDependencies {
 
 type Server = Pick<ServerSummary, 'id' | 'name'>;
 
+/** Protocol launches go to Steam only: any other scheme from the service is refused, not opened. */
+export function isSteamUrl(url: string): boolean {
+  try {
+    return new URL(url).protocol === 'steam:';
+  } catch {
+    return false;
+  }
+}
+
 export interface LaunchProgress {
   setPreparing(preparing: boolean): void;
   setLaunching(launching: boolean): void;
@@ -65,6 +74,7 @@ export async function launchServer(server: Server, deps: LaunchFlowDependencies,
       deps.showToast({ tone: 'info', title: deps.t('server.executableSoon') });
       return;
     }
+    if (!isSteamUrl(instruction.url)) throw new Error('unexpected launch URL scheme');
     await deps.openExternalUrl(instruction.url);
     deps.showToast({ tone: 'success', title: deps.t('server.launched', { name: server.name }), description: deps.t('server.launchedHint') });
   } catch (error) {
