@@ -46,7 +46,7 @@ export function RulesAcceptanceDialog({ rulebookId, onClose }: RulesAcceptanceDi
       }
     >
       {loaded ? (
-        <div className="space-y-4">
+        <div className="space-y-4 pt-2">
           {version?.changelog ? <ChangelogBox changelog={version.changelog} /> : null}
           <MarkdownView text={loaded.content} />
         </div>

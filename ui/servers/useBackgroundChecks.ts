@@ -9,8 +9,11 @@ import type { ServerSummary } from './records';
 export function useBackgroundAssetChecks(servers: readonly ServerSummary[] | undefined) {
   const autoUpdate = useSettings((state) => state.assetsAutoUpdate);
   const gameDir = useSettings((state) => state.gameDir);
-  // The list's content, not its identity, decides a rebuild.
-  const listKey = servers ? JSON.stringify(servers) : null;
+  // What the schedule is built from, not the list's identity: a refetch that
+  // only moves player counts does not start a new round of checks.
+  const listKey = servers
+    ? JSON.stringify(servers.map((server) => [server.id, server.name, server.playerState.kind]))
+    : null;
   useEffect(() => {
     if (!isDesktop || !servers) return;
     return startBackgroundChecks(servers, autoUpdate, {
