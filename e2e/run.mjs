@@ -12,7 +12,7 @@ import { buildAndServeWeb } from './support/webBuild.mjs';
 const here = fileURLToPath(new URL('.', import.meta.url));
 process.env.KESTROVA_BUILD_DIR = resolve(process.env.KESTROVA_BUILD_DIR ?? '../build/dev');
 
-const suites = ['browser', 'launcher'].flatMap((dir) =>
+const suites = ['browser', 'servers', 'launcher'].flatMap((dir) =>
   readdirSync(resolve(here, dir))
     .filter((name) => name.endsWith('.test.mjs'))
     .sort()

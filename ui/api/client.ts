@@ -25,6 +25,8 @@ export interface ApiClient {
   apiRequest<T = unknown>(path: string, request?: ApiRequest): Promise<T | undefined>;
   authorizedRequest<T = unknown>(path: string, request?: ApiRequest): Promise<T | undefined>;
   setTokenProvider(provider: TokenProvider): void;
+  /** The session's current access token, for the few callers that hand it to native code. */
+  currentAccessToken(): string | null;
 }
 
 export interface ApiClientOptions {
@@ -98,6 +100,7 @@ export function createApiClient(options: ApiClientOptions): ApiClient {
     setTokenProvider(provider) {
       tokenProvider = provider;
     },
+    currentAccessToken: () => tokenProvider.getAccessToken(),
   };
 }
 
@@ -106,3 +109,4 @@ const client = createApiClient({ baseUrl: configuredBaseUrl });
 export const apiRequest = client.apiRequest;
 export const authorizedRequest = client.authorizedRequest;
 export const setTokenProvider = client.setTokenProvider;
+export const currentAccessToken = client.currentAccessToken;

@@ -1,31 +1,29 @@
 import { useQuery } from '@tanstack/react-query';
+import { ApiError } from '../api/apiError';
 import { authorizedRequest } from '../api/client';
+import { decodeOrThrow } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
+import { serverDetailDecoder, serverListDecoder, type ServerDetail, type ServerSummary } from './records';
 
-export type ServerStatus = 'ONLINE' | 'MAINTENANCE' | 'OFFLINE';
-export type AccessType = 'WHITELIST' | 'FREE_ACCESS';
+export type { AccessType, PlayerState, ServerStatus, ServerSummary } from './records';
 
-/** One server as listed by GET /servers. */
-export interface ServerSummary {
-  id: string;
-  slug: string;
-  name: string;
-  tagline: string | null;
-  bannerUrl: string | null;
-  logoUrl: string | null;
-  accessType: AccessType;
-  status: ServerStatus;
-  playersOnline: number;
-  playersMax: number;
-  isPrivate: boolean;
-  playerState: { kind: string } & Record<string, unknown>;
-  unreadPatchNotes: number;
-}
-
-export function fetchServerList(): Promise<ServerSummary[]> {
-  return authorizedRequest<ServerSummary[]>('/servers').then((servers) => servers ?? []);
+export async function fetchServerList(): Promise<ServerSummary[]> {
+  return decodeOrThrow(serverListDecoder, (await authorizedRequest<unknown>('/servers')) ?? []);
 }
 
 export function useServerList() {
   return useQuery({ queryKey: queryKeys.servers.all(), queryFn: fetchServerList });
+}
+
+export async function fetchServerDetail(slug: string): Promise<ServerDetail> {
+  return decodeOrThrow(serverDetailDecoder, await authorizedRequest<unknown>(`/servers/${encodeURIComponent(slug)}`));
+}
+
+export function useServerDetail(slug: string) {
+  return useQuery({
+    queryKey: queryKeys.servers.detail(slug),
+    queryFn: () => fetchServerDetail(slug),
+    // An unknown server stays unknown: no second try on 404.
+    retry: (failures, error) => failures < 1 && !(error instanceof ApiError && error.status === 404),
+  });
 }

@@ -33,7 +33,7 @@ export interface SessionState {
 export type SessionStore = StoreApi<SessionState>;
 
 export interface SessionDependencies {
-  api: ApiClient;
+  api: Pick<ApiClient, 'apiRequest' | 'authorizedRequest' | 'setTokenProvider'>;
   refreshTokens: RefreshTokenStore;
   pendingLogins: PendingLoginStore;
   queryClient: QueryClient;

@@ -2,7 +2,9 @@ import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
 import { RealtimeBridge } from '../realtime/RealtimeBridge';
+import { SyncPanel } from '../servers/SyncPanel';
 import { useServerList } from '../servers/serverList';
+import { useBackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
 import { resolveActiveServer } from './theme/activeServer';
@@ -42,6 +44,7 @@ export function RootLayout() {
   const activeServerSlug = useUi((state) => state.activeServerSlug);
   const activeServer = resolveActiveServer(servers.data, activeServerSlug);
   const theme = themeRegistry.resolve(activeServer?.slug, activeServerSlug);
+  useBackgroundAssetChecks(servers.data);
 
   useEffect(() => {
     document.documentElement.dataset.theme = theme.id;
@@ -57,6 +60,7 @@ export function RootLayout() {
         <Shell>
           <AnimatedOutlet />
         </Shell>
+        <SyncPanel />
         <ToastViewport />
         <RealtimeBridge />
       </NavigationHistoryProvider>

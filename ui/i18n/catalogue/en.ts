@@ -646,6 +646,7 @@ export const en: CatalogueShape = {
         ready: "Up to date",
         downloading: "Downloading: {{percent}}% of {{size}}",
         outdated: "Update available: {{size}}",
+        outdatedUnknown: "Update available",
         error: "Error",
       },
     },

@@ -644,6 +644,7 @@ export const fr = {
         ready: "À jour",
         downloading: "Téléchargement : {{percent}} % de {{size}}",
         outdated: "Mise à jour disponible : {{size}}",
+        outdatedUnknown: "Mise à jour disponible",
         error: "Erreur",
       },
     },

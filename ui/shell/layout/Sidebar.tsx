@@ -50,7 +50,7 @@ export function Sidebar() {
 
       <div className={`space-y-1 ${collapsed ? 'flex flex-col items-center px-2' : 'px-3'}`}>
         <AccountMenu variant={collapsed ? 'sidebar-collapsed' : 'sidebar'} />
-        {activeServer ? <ServerSwitcherButton server={activeServer} collapsed={collapsed} /> : null}
+        {activeServer ? <ServerSwitcherButton server={activeServer} servers={servers} collapsed={collapsed} /> : null}
       </div>
 
       <nav aria-label="Navigation principale" className="mt-3 flex min-h-0 flex-1 flex-col">

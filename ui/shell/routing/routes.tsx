@@ -1,4 +1,8 @@
 import type { RouteObject } from 'react-router-dom';
+import { RulesPage } from '../../rules/RulesPage';
+import { HomePage } from '../../servers/HomePage';
+import { ServerDetailPage } from '../../servers/ServerDetailPage';
+import { ServersPage } from '../../servers/ServersPage';
 import { RootLayout } from '../RootLayout';
 import { PlaceholderPage } from './PlaceholderPage';
 import { redirectHome, ThemedPage } from './ThemedPage';
@@ -7,16 +11,16 @@ const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} /
 
 /** Every page of the launcher. None is guarded: the service refuses what a user may not see. */
 export const pageRoutes: RouteObject[] = [
-  { index: true, element: <ThemedPage page="home" fallback={placeholder('nav.home')} /> },
+  { index: true, element: <ThemedPage page="home" fallback={<HomePage />} /> },
   { path: 'search', element: placeholder('nav.search') },
   { path: 'shop', element: <ThemedPage page="shop" fallback={placeholder('nav.shop')} /> },
   { path: 'shop/history', element: placeholder('shop.nav.history') },
   { path: 'shop/orders/:id', element: placeholder('nav.shop') },
-  { path: 'servers', element: placeholder('servers.title') },
-  { path: 'servers/:slug', element: placeholder('nav.servers') },
+  { path: 'servers', element: <ServersPage /> },
+  { path: 'servers/:slug', element: <ServerDetailPage /> },
   { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
-  { path: 'rules', element: placeholder('rules.title') },
-  { path: 'rules/:id', element: placeholder('rules.title') },
+  { path: 'rules', element: <RulesPage /> },
+  { path: 'rules/:id', element: <RulesPage /> },
   { path: 'patch-notes', element: placeholder('nav.patchNotes') },
   { path: 'patch-notes/:slug', element: placeholder('nav.patchNotes') },
   { path: 'tickets', element: placeholder('tickets.title') },

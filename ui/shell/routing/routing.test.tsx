@@ -1,4 +1,4 @@
-import { act, screen, waitFor } from '@testing-library/react';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../../config/buildSettings';
@@ -76,7 +76,9 @@ describe('navigation entries', () => {
     serveServers([serverFixture('s1', 'horizon', 'Horizon')]);
     uiStore.setState({ favoriteServerIds: ['gone', 's1'], activeServerSlug: 'horizon' });
     renderApp({ entries: ['/'] });
-    expect(await screen.findByRole('link', { name: /Horizon/ })).toHaveAttribute('href', '/servers/horizon');
+    const sidebar = await screen.findByRole('navigation', { name: 'Navigation principale' });
+    // The home page lists the server too: look in the sidebar only.
+    expect(await within(sidebar).findByRole('link', { name: /Horizon/ })).toHaveAttribute('href', '/servers/horizon');
     expect(uiStore.getState().favoriteServerIds).toEqual(['gone', 's1']);
   });
 });

@@ -1,0 +1,53 @@
+import type { ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Tooltip } from '../shell/elements/Tooltip';
+import { stateText, stateTone, toneDot } from './playerState';
+import type { ServerStatus, ServerSummary } from './records';
+
+type BadgeTone = 'accent' | 'neutral' | 'warning' | 'success';
+
+const badgeTones: Record<BadgeTone, string> = {
+  accent: 'bg-accent/85 text-white',
+  neutral: 'bg-black/55 text-ink',
+  warning: 'bg-warning/90 text-black/85',
+  success: 'bg-success/90 text-black/85',
+};
+
+export function Badge({ tone, children }: { tone: BadgeTone; children: ReactNode }) {
+  return (
+    <span className={`inline-flex h-6 items-center rounded-md px-2 text-[11.5px] font-semibold backdrop-blur-md ${badgeTones[tone]}`}>{children}</span>
+  );
+}
+
+const statusTone: Record<ServerStatus, BadgeTone> = { ONLINE: 'success', MAINTENANCE: 'warning', OFFLINE: 'neutral' };
+
+/** Access, private and players badges; the detail page adds the operational status. */
+export function ServerBadges({ server, withStatus = false }: { server: ServerSummary; withStatus?: boolean }) {
+  const { t } = useTranslation();
+  return (
+    <div className="flex flex-wrap items-center gap-1.5">
+      <Badge tone={server.accessType === 'WHITELIST' ? 'accent' : 'neutral'}>{t(`server.access.${server.accessType}`)}</Badge>
+      {server.isPrivate ? (
+        <Tooltip label={t('server.privateHint')}>
+          <span tabIndex={0} className="rounded-md outline-none">
+            <Badge tone="warning">{t('server.private')}</Badge>
+          </span>
+        </Tooltip>
+      ) : null}
+      {withStatus ? <Badge tone={statusTone[server.status]}>{t(`server.status.${server.status}`)}</Badge> : null}
+      {server.status === 'ONLINE' ? (
+        <Badge tone="neutral">{t('server.players', { online: server.playersOnline, max: server.playersMax })}</Badge>
+      ) : null}
+    </div>
+  );
+}
+
+export function StateLine({ server, text }: { server: ServerSummary; text?: string }) {
+  const { t } = useTranslation();
+  return (
+    <p className="flex min-w-0 items-center gap-2 text-[13px] text-ink-muted">
+      <span aria-hidden className={`size-2 shrink-0 rounded-full ${toneDot[stateTone(server.playerState.kind)]}`} />
+      <span className="truncate">{text ?? stateText(server.playerState, t)}</span>
+    </p>
+  );
+}

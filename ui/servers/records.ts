@@ -1,0 +1,191 @@
+import {
+  boolean,
+  integer,
+  integerAtLeast,
+  list,
+  nullable,
+  number,
+  oneOf,
+  record,
+  text,
+  type Decoded,
+  type Decoder,
+} from './decoders';
+
+export type ServerStatus = 'ONLINE' | 'MAINTENANCE' | 'OFFLINE';
+export type AccessType = 'WHITELIST' | 'FREE_ACCESS';
+
+/** What the signed-in player may do on a server; drives every play button. */
+export type PlayerState =
+  | { kind: 'READY' }
+  | { kind: 'RULES_PENDING'; rulebookId: string; rulebookTitle: string; version: number }
+  | { kind: 'WHITELIST_REQUIRED' }
+  | { kind: 'WHITELIST_IN_REVIEW' }
+  | { kind: 'INTERVIEW_TO_SCHEDULE' }
+  | { kind: 'INTERVIEW_SCHEDULED'; at: string }
+  | { kind: 'WHITELIST_REJECTED'; retryAvailableAt: string | null }
+  | { kind: 'MAINTENANCE'; message: string | null }
+  | { kind: 'OFFLINE' };
+
+export type PlayerStateKind = PlayerState['kind'];
+
+export const whitelistKinds = [
+  'WHITELIST_REQUIRED',
+  'WHITELIST_IN_REVIEW',
+  'INTERVIEW_TO_SCHEDULE',
+  'INTERVIEW_SCHEDULED',
+  'WHITELIST_REJECTED',
+] as const satisfies readonly PlayerStateKind[];
+
+export interface ServerSummary {
+  id: string;
+  slug: string;
+  name: string;
+  tagline: string | null;
+  bannerUrl: string | null;
+  logoUrl: string | null;
+  accessType: AccessType;
+  status: ServerStatus;
+  playersOnline: number;
+  playersMax: number;
+  isPrivate: boolean;
+  playerState: PlayerState;
+  unreadPatchNotes: number;
+}
+
+export interface RulebookRef {
+  id: string;
+  title: string;
+  version: number | null;
+  accepted: boolean;
+}
+
+/** The part of a patch note the server page shows as a card. */
+export interface PatchNoteCard {
+  id: string;
+  slug: string;
+  title: string;
+  summary: string | null;
+  version: string | null;
+  coverUrl: string | null;
+  publishedAt: string | null;
+  isRead: boolean;
+}
+
+export interface ServerDetail extends ServerSummary {
+  description: string | null;
+  rulebooks: RulebookRef[];
+  latestPatchNotes: PatchNoteCard[];
+}
+
+export type LaunchInstruction = { method: 'PROTOCOL_URL'; url: string } | { method: 'EXECUTABLE'; target: string; args: string[] };
+
+export interface AssetPack {
+  name: string;
+  version: string;
+  fileCount: number;
+  totalBytes: number;
+  updatedAt: string;
+}
+
+export interface ServerAssets {
+  packs: AssetPack[];
+  baseUrl: string | null;
+  token: string | null;
+  tokenExpiresAt: string | null;
+}
+
+const fail = (path: string, expected: string): Decoded<never> => ({ ok: false, error: `${path || '$'}: ${expected} attendu` });
+
+const variantFields: { [K in PlayerStateKind]: Decoder<Extract<PlayerState, { kind: K }>> } = {
+  READY: record({ kind: oneOf('READY') }),
+  RULES_PENDING: record({ kind: oneOf('RULES_PENDING'), rulebookId: text, rulebookTitle: text, version: integer }),
+  WHITELIST_REQUIRED: record({ kind: oneOf('WHITELIST_REQUIRED') }),
+  WHITELIST_IN_REVIEW: record({ kind: oneOf('WHITELIST_IN_REVIEW') }),
+  INTERVIEW_TO_SCHEDULE: record({ kind: oneOf('INTERVIEW_TO_SCHEDULE') }),
+  INTERVIEW_SCHEDULED: record({ kind: oneOf('INTERVIEW_SCHEDULED'), at: text }),
+  WHITELIST_REJECTED: record({ kind: oneOf('WHITELIST_REJECTED'), retryAvailableAt: nullable(text) }),
+  MAINTENANCE: record({ kind: oneOf('MAINTENANCE'), message: nullable(text) }),
+  OFFLINE: record({ kind: oneOf('OFFLINE') }),
+};
+
+/** Exactly the nine known kinds; anything else is a malformed record. */
+export const playerStateDecoder: Decoder<PlayerState> = (input, path = '') => {
+  const kind = typeof input === 'object' && input !== null ? (input as Record<string, unknown>).kind : undefined;
+  if (typeof kind !== 'string' || !Object.hasOwn(variantFields, kind)) return fail(path ? `${path}.kind` : 'kind', 'type connu');
+  return variantFields[kind as PlayerStateKind](input, path);
+};
+
+const summaryFields = {
+  id: text,
+  slug: text,
+  name: text,
+  tagline: nullable(text),
+  bannerUrl: nullable(text),
+  logoUrl: nullable(text),
+  accessType: oneOf('WHITELIST', 'FREE_ACCESS'),
+  status: oneOf('ONLINE', 'MAINTENANCE', 'OFFLINE'),
+  playersOnline: integerAtLeast(0),
+  playersMax: integerAtLeast(0),
+  isPrivate: boolean,
+  playerState: playerStateDecoder,
+  unreadPatchNotes: integerAtLeast(0),
+};
+
+export const serverSummaryDecoder: Decoder<ServerSummary> = record<ServerSummary>(summaryFields);
+
+/**
+ * The list keeps every well-formed server: one malformed record (an unknown
+ * player state, say) is left out instead of hiding every server.
+ */
+export const serverListDecoder: Decoder<ServerSummary[]> = (input, path = '') => {
+  if (!Array.isArray(input)) return fail(path, 'liste');
+  const servers: ServerSummary[] = [];
+  for (const [index, item] of input.entries()) {
+    const decoded = serverSummaryDecoder(item, `${path}[${index}]`);
+    if (decoded.ok) servers.push(decoded.value);
+  }
+  return { ok: true, value: servers };
+};
+
+const rulebookRefDecoder = record<RulebookRef>({ id: text, title: text, version: nullable(integer), accepted: boolean });
+
+const patchNoteCardDecoder: Decoder<PatchNoteCard> = (input, path = '') => {
+  const decoded = record<Pick<PatchNoteCard, 'id' | 'slug' | 'title'>>({ id: text, slug: text, title: text })(input, path);
+  if (!decoded.ok) return decoded;
+  const source = input as Record<string, unknown>;
+  const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
+  return {
+    ok: true,
+    value: {
+      ...decoded.value,
+      summary: textOrNull(source.summary),
+      version: textOrNull(source.version),
+      coverUrl: textOrNull(source.coverUrl),
+      publishedAt: textOrNull(source.publishedAt),
+      isRead: source.isRead === true,
+    },
+  };
+};
+
+export const serverDetailDecoder: Decoder<ServerDetail> = record<ServerDetail>({
+  ...summaryFields,
+  description: nullable(text),
+  rulebooks: list(rulebookRefDecoder),
+  latestPatchNotes: list(patchNoteCardDecoder),
+});
+
+export const launchInstructionDecoder: Decoder<LaunchInstruction> = (input, path = '') => {
+  const method = typeof input === 'object' && input !== null ? (input as Record<string, unknown>).method : undefined;
+  if (method === 'PROTOCOL_URL') return record({ method: oneOf('PROTOCOL_URL'), url: text })(input, path);
+  if (method === 'EXECUTABLE') return record({ method: oneOf('EXECUTABLE'), target: text, args: list(text) })(input, path);
+  return fail(path ? `${path}.method` : 'method', 'PROTOCOL_URL | EXECUTABLE');
+};
+
+export const serverAssetsDecoder: Decoder<ServerAssets> = record<ServerAssets>({
+  packs: list(record<AssetPack>({ name: text, version: text, fileCount: integerAtLeast(0), totalBytes: number, updatedAt: text })),
+  baseUrl: nullable(text),
+  token: nullable(text),
+  tokenExpiresAt: nullable(text),
+});
+

@@ -1,0 +1,33 @@
+import { useEffect } from 'react';
+import { useSettings } from '../settings/settingsStore';
+import { isDesktop } from '../shell/bridge';
+import { syncServerAssets } from './assetSyncInstance';
+import { startBackgroundChecks } from './backgroundChecks';
+import type { ServerSummary } from './records';
+
+/** Started by the signed-in frame once the server list is known; desktop only. */
+export function useBackgroundAssetChecks(servers: readonly ServerSummary[] | undefined) {
+  const autoUpdate = useSettings((state) => state.assetsAutoUpdate);
+  const gameDir = useSettings((state) => state.gameDir);
+  // What the schedule is built from, not the list's identity: a refetch that
+  // only moves player counts does not start a new round of checks.
+  const listKey = servers
+    ? JSON.stringify(servers.map((server) => [server.id, server.name, server.playerState.kind]))
+    : null;
+  useEffect(() => {
+    if (!isDesktop || !servers) return;
+    return startBackgroundChecks(servers, autoUpdate, {
+      syncServerAssets,
+      now: () => Date.now(),
+      setInterval: (run, ms) => {
+        const timer = window.setInterval(run, ms);
+        return () => window.clearInterval(timer);
+      },
+      onFocus: (run) => {
+        window.addEventListener('focus', run);
+        return () => window.removeEventListener('focus', run);
+      },
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `listKey` stands for `servers`
+  }, [listKey, autoUpdate, gameDir]);
+}
