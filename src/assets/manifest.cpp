@@ -1,6 +1,5 @@
 #include "assets/manifest.hpp"
 
-#include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 #include "common/json_decode.hpp"
 
@@ -230,13 +229,6 @@ class ManifestReader : public nlohmann::json_sax<json> {
 } // namespace
 
 kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document) {
-    if (auto fast = decode_manifest_fast(document)) {
-        return std::move(*fast);
-    }
-    return decode_manifest_strict(document);
-}
-
-kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document) {
     Manifest manifest;
     // Every entry opens a bracket: an upper bound that saves regrowing a large list.
     manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));

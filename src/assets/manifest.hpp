@@ -29,10 +29,6 @@ struct Manifest {
 // refused with a description of the fault.
 kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document);
 
-// The same decoding by the strict reader alone: it describes every fault, and
-// decode_manifest falls back on it whenever the fast reading declines.
-kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document);
-
 // The requested pack, then every path and digest rule; "manifeste invalide" on the first fault.
 AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack);
 
