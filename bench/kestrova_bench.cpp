@@ -39,7 +39,11 @@ struct Random {
 // character took longer than decoding the manifest itself.
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string content(fs::file_size(path), '\0');
+    std::string content;
+    // Spare room like a grown download buffer has: the manifest decoder reads
+    // in place when there is some.
+    content.reserve(fs::file_size(path) + 64);
+    content.resize(fs::file_size(path));
     if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
         throw std::runtime_error("cannot read " + path.string());
     }
