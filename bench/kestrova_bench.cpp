@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,11 +35,18 @@ struct Random {
     std::uint64_t below(std::uint64_t bound) { return next() % bound; }
 };
 
+// One read into a buffer of the file's size: a stream read character by
+// character took longer than decoding the manifest itself.
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string content;
-    content.reserve(fs::file_size(path));
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Spare room like a grown download buffer has: the manifest decoder reads
+    // in place when there is some.
+    content.reserve(fs::file_size(path) + 64);
+    content.resize(fs::file_size(path));
+    if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
     return content;
 }
 

@@ -132,6 +132,10 @@ constexpr std::size_t kPauseAbove = 4U << 20;  // bytes waiting for the disk bef
 constexpr std::size_t kResumeBelow = 1U << 20;
 constexpr std::size_t kChunkBytes = 256U << 10; // curl hands 16 KiB pieces; the disk prefers bigger writes
 constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
+// Files whose bytes are all written and that only wait for their flush. They
+// hold no transfer slot: concurrent flushes share the file system's journal
+// commits, and the next transfers run meanwhile.
+constexpr std::size_t kMaxFlushing = 24;
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // ---- Per-download state ------------------------------------------------------
@@ -157,6 +161,7 @@ struct Download {
 
     // Network thread only.
     unsigned attempt = 0;
+    bool flushing = false; // counted in the loop's flushing_
     std::optional<HttpRequest> request;
     bool statusSeen = false;
     std::optional<AssetError> netFailure;
@@ -188,7 +193,7 @@ using DownloadPtr = std::shared_ptr<Download>;
 
 // What the file side reports back to the network loop.
 struct LoopEvent {
-    enum class Kind { Ready, AttemptFailed, Done, Resume };
+    enum class Kind { Ready, Flushing, AttemptFailed, Done, Resume };
     Kind kind;
     DownloadPtr download;
     std::optional<AssetError> error;
@@ -355,9 +360,9 @@ class DownloadLoop {
     DownloadLoop(DownloadContext& context, const std::vector<ManifestEntry>& pending, int packDir)
         : context_(context), pending_(pending), packDir_(packDir),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
-          // One worker per transfer slot: most of their time goes to waiting on the
-          // disk (flushing each file before it is installed), not to the CPU.
-          workers_(kMaxTransfers,
+          // One worker per transfer slot and per flushing file: most of their time
+          // goes to waiting on the disk, not to the CPU.
+          workers_(kMaxTransfers + kMaxFlushing,
                    [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
     DownloadLoop(const DownloadLoop&) = delete;
     DownloadLoop& operator=(const DownloadLoop&) = delete;
@@ -373,7 +378,8 @@ class DownloadLoop {
         CURLM* multi = context_.client.multi();
         std::size_t next = 0;
         while (next < pending_.size() || inFlight_ > 0) {
-            while (inFlight_ < kMaxTransfers && next < pending_.size()) {
+            while (inFlight_ - flushing_ < kMaxTransfers && inFlight_ < kMaxTransfers + kMaxFlushing &&
+                   next < pending_.size()) {
                 start(pending_[next++]);
             }
             start_due_retries();
@@ -595,9 +601,18 @@ class DownloadLoop {
             events.swap(inbox_);
         }
         for (auto& event : events) {
+            if (event.kind == LoopEvent::Kind::AttemptFailed || event.kind == LoopEvent::Kind::Done) {
+                if (std::exchange(event.download->flushing, false)) {
+                    --flushing_;
+                }
+            }
             switch (event.kind) {
             case LoopEvent::Kind::Ready:
                 begin_attempt(event.download);
+                break;
+            case LoopEvent::Kind::Flushing:
+                event.download->flushing = true;
+                ++flushing_;
                 break;
             case LoopEvent::Kind::AttemptFailed:
                 attempt_failed(event.download, std::move(*event.error));
@@ -699,6 +714,8 @@ class DownloadLoop {
         std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
         std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
         if (!failure) {
+            // Every byte is written: the transfer slot can go to the next file.
+            post_event({LoopEvent::Kind::Flushing, download, std::nullopt});
             if (::fdatasync(d.partFile.get()) != 0) {
                 failure = io_error(errno, part_path(d));
             } else if (const int err = d.partFile.close_checked(); err != 0) {
@@ -751,6 +768,7 @@ class DownloadLoop {
     int packDir_;
     std::string packBase_;
     std::size_t inFlight_ = 0;
+    std::size_t flushing_ = 0; // of inFlight_, the downloads past their last write
     std::map<CURL*, DownloadPtr> active_;
     std::multimap<Clock::time_point, DownloadPtr> retries_;
     DownloadOutcome outcome_;

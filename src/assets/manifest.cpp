@@ -1,5 +1,6 @@
 #include "assets/manifest.hpp"
 
+#include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 #include "common/json_decode.hpp"
 
@@ -228,7 +229,14 @@ class ManifestReader : public nlohmann::json_sax<json> {
 
 } // namespace
 
-kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document) {
+kestrova::Result<Manifest, std::string> decode_manifest(const std::string& document) {
+    if (auto fast = decode_manifest_fast(document)) {
+        return std::move(*fast);
+    }
+    return decode_manifest_strict(document);
+}
+
+kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document) {
     Manifest manifest;
     // Every entry opens a bracket: an upper bound that saves regrowing a large list.
     manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
@@ -252,7 +260,7 @@ AssetResult<void> validate_manifest(const Manifest& manifest, const std::string&
     return {};
 }
 
-AssetResult<Manifest> parse_manifest(std::string_view document, const std::string& requestedPack) {
+AssetResult<Manifest> parse_manifest(const std::string& document, const std::string& requestedPack) {
     auto decoded = decode_manifest(document);
     if (!decoded) {
         return kestrova::fail(make_error(code::invalid_manifest, "error decoding response body: " + decoded.error()));

@@ -26,13 +26,18 @@ struct Manifest {
 
 // Decodes a manifest document. A repeated key, trailing text, a wrong type, a
 // negative or fractional size or an entry that is not [path, size, digest] is
-// refused with a description of the fault.
-kestrova::Result<Manifest, std::string> decode_manifest(std::string_view document);
+// refused with a description of the fault. Spare capacity of the string (as a
+// grown download buffer has) saves the fast reading a copy of the document.
+kestrova::Result<Manifest, std::string> decode_manifest(const std::string& document);
+
+// The same decoding by the strict reader alone: it describes every fault, and
+// decode_manifest falls back on it whenever the fast reading declines.
+kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document);
 
 // The requested pack, then every path and digest rule; "manifeste invalide" on the first fault.
 AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack);
 
 // Decoding and validation together, with the errors a run reports.
-AssetResult<Manifest> parse_manifest(std::string_view document, const std::string& requestedPack);
+AssetResult<Manifest> parse_manifest(const std::string& document, const std::string& requestedPack);
 
 } // namespace kestrova::assets

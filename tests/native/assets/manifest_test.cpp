@@ -1,5 +1,6 @@
 #include "assets/http_client.hpp"
 #include "assets/manifest.hpp"
+#include "assets/manifest_fast.hpp"
 #include "assets/manifest_fetch.hpp"
 #include "test_support.hpp"
 
@@ -69,6 +70,80 @@ TEST(ManifestDecoding, RefusesMalformedDocumentsWithTheReason) {
         const auto decoded = decode_manifest(document);
         ASSERT_FALSE(decoded) << document;
         EXPECT_EQ(decoded.error(), reason) << document;
+    }
+}
+
+// The fast reading must never accept what the strict reader refuses, nor read
+// anything differently: on these near-misses both answers must match exactly.
+TEST(ManifestDecoding, FastReadingAgreesWithTheStrictReader) {
+    const std::string d = "\"" + kDigest + "\"";
+    const auto doc = [&](const std::string& size, const std::string& extra = "") {
+        return R"({"pack":"p","version":"v")" + extra + R"(,"files":[["a",)" + size + "," + d + "]]}";
+    };
+    const std::string documents[] = {
+        doc("0"),
+        doc("-0"),
+        doc("01"),
+        doc("1.0"),
+        doc("1e3"),
+        doc("1E3"),
+        doc("18446744073709551615"),
+        doc("18446744073709551616"),
+        doc("99999999999999999999999"),
+        doc("1", R"(,"x":{"k":1,"k":2})"),
+        doc("1", R"(,"x":[true,false,null,-1.5e-3,"s",{},[]])"),
+        doc("1", R"(,"x":nul)"),
+        doc("1", R"(,"x":truex)"),
+        doc("1", R"(,"x":1e400)"),
+        doc("1", R"(,"x":"\ud800")"),
+        doc("1", R"(,"p\u0061ck":"q")"),
+        doc("1", R"(,"x":"tab\tnew\nline")"),
+        doc("1", R"(,"x":"\q")"),
+        doc("1", ",\"x\":\"ctl\x01\""),
+        doc("1", ",\"x\":\"bad \xC3\x28 utf-8\""),
+        doc("1", ",\"x\":\"ed \xED\xA0\x80 surrogate\""),
+        "\xEF\xBB\xBF" + doc("1"),
+        doc("1") + std::string(1, '\0') + "trailing",
+        doc("1") + " \t\r\n",
+        doc("1") + "x",
+        R"({"pack":"p","version":"v","files":[["a",1,)" + d + "],]}",
+        R"({"pack":"p","version":"v","files":[["a" 1,)" + d + "]]}",
+        R"({"pack":"p","version":"v","files":[["a",1,)" + d + "]]",
+        R"({"pack":"p","version":"v","files":[["a",1,)" + d + "]]}}",
+        R"({"pack":"p","version":"v","files":[],})",
+        R"({"pack":"p" "version":"v","files":[]})",
+        R"({"pack":"p","version":"v","files":[]})",
+        R"({"pack":"p","version":"v","files":[[]]})",
+        R"({"pack":"a\/b\"c","version":"v","files":[]})",
+        R"({"pack":"p","version":"v","files":[["a",1,)" + d + "],[\"b\",2," + d + "]]}",
+    };
+    // Otherwise the comparisons below would only compare the strict reader with itself.
+    ASSERT_TRUE(decode_manifest_fast(doc("1", R"(,"x":[true,null,{"y":1.5e-3,"y":0}])")));
+    const auto compare = [](const std::string& document) {
+        const auto fast = decode_manifest(document);
+        const auto strict = decode_manifest_strict(document);
+        ASSERT_EQ(bool(fast), bool(strict)) << document;
+        if (!strict) {
+            EXPECT_EQ(fast.error(), strict.error()) << document;
+            return;
+        }
+        EXPECT_EQ(fast->pack, strict->pack) << document;
+        EXPECT_EQ(fast->version, strict->version) << document;
+        ASSERT_EQ(fast->files.size(), strict->files.size()) << document;
+        for (std::size_t i = 0; i < strict->files.size(); ++i) {
+            EXPECT_EQ(fast->files[i].path, strict->files[i].path) << document;
+            EXPECT_EQ(fast->files[i].size, strict->files[i].size) << document;
+            EXPECT_EQ(fast->files[i].digest, strict->files[i].digest) << document;
+        }
+    };
+    for (const auto& original : documents) {
+        // Once read from a copy, once in place from the string's spare capacity.
+        for (const std::size_t spare : {0, 64}) {
+            std::string document;
+            document.reserve(original.size() + spare);
+            document.assign(original);
+            compare(document);
+        }
     }
 }
 

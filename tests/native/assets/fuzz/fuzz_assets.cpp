@@ -4,6 +4,7 @@
 #include "assets/discovery.hpp"
 #include "assets/index.hpp"
 #include "assets/manifest.hpp"
+#include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 
 #include <cstdint>
@@ -52,7 +53,24 @@ bool path_oracle(std::string_view path) {
     return true;
 }
 
-void fuzz_manifest(std::string_view input) {
+void fuzz_manifest(std::string_view view) {
+    // Spare capacity: the fast reading then works in place, reading past the end.
+    std::string input;
+    input.reserve(view.size() + 64);
+    input.assign(view);
+    // The fast reading may decline anything, but what it accepts the strict
+    // reader must accept identically.
+    if (const auto fast = decode_manifest_fast(input)) {
+        const auto strict = decode_manifest_strict(input);
+        check(bool(strict), "the fast reading accepted what the strict reader refuses");
+        check(strict->pack == fast->pack && strict->version == fast->version, "pack or version differ");
+        check(strict->files.size() == fast->files.size(), "entry counts differ");
+        for (std::size_t i = 0; i < fast->files.size(); ++i) {
+            check(strict->files[i].path == fast->files[i].path && strict->files[i].size == fast->files[i].size &&
+                      strict->files[i].digest == fast->files[i].digest,
+                  "entries differ");
+        }
+    }
     const auto decoded = decode_manifest(input);
     if (decoded) {
         // What decodes must validate without trouble, and a valid path never escapes.
