@@ -2,6 +2,7 @@
 
 #include "assets/commands.hpp"
 #include "common/json_decode.hpp"
+#include "lib/arguments.hpp"
 #include "lib/worker_pool.hpp"
 #include "platform/refresh_token_vault.hpp"
 
@@ -19,51 +20,6 @@ constexpr std::array<std::string_view, 9> own_commands{
     "assets_sync",         "assets_cancel",          "assets_game_dir",         "assets_check_game_dir",
     "assets_installed_version", "assets_clear_indexes", "auth_get_refresh_token", "auth_set_refresh_token",
     "auth_clear_refresh_token",
-};
-
-// Arguments of one call. An absent key counts as JSON null; a required key
-// that is absent is reported as missing.
-class Arguments {
-  public:
-    Arguments(const std::string& command, const json& args) : command_(command), args_(args) {}
-
-    const json& get(const char* key) const {
-        static const json null;
-        if (!args_.is_object()) {
-            return null;
-        }
-        auto it = args_.find(key);
-        return it == args_.end() ? null : *it;
-    }
-
-    bool present(const char* key) const { return args_.is_object() && args_.contains(key); }
-
-    std::string missing(const char* key) const {
-        return invalid_args(command_, key, "command " + command_ + " missing required key " + key);
-    }
-
-    Result<std::string, std::string> required_string(const char* key) const {
-        if (!present(key)) {
-            return fail(missing(key));
-        }
-        auto value = json_decode::as_string(get(key));
-        if (!value) {
-            return fail(invalid_args(command_, key, value.error()));
-        }
-        return std::move(value).value();
-    }
-
-    Result<std::optional<std::string>, std::string> optional_string(const char* key) const {
-        auto value = json_decode::as_optional_string(get(key));
-        if (!value) {
-            return fail(invalid_args(command_, key, value.error()));
-        }
-        return std::move(value).value();
-    }
-
-  private:
-    const std::string& command_;
-    const json& args_;
 };
 
 void sync(const Arguments& args, OwnCommandContext& context, const Responder& respond) {
@@ -117,10 +73,6 @@ void vault_command(const std::string& name, const Arguments& args, OwnCommandCon
 
 bool is_own_command(std::string_view name) {
     return std::find(own_commands.begin(), own_commands.end(), name) != own_commands.end();
-}
-
-std::string invalid_args(std::string_view name, std::string_view key, std::string_view reason) {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(name) + "`: " + std::string(reason);
 }
 
 std::string not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "lib/arguments.hpp"
 #include "lib/channel.hpp"
 
 #include <functional>
@@ -37,8 +38,6 @@ struct OwnCommandContext {
 
 bool is_own_command(std::string_view name);
 
-// "invalid args `key` for command `name`: reason"
-std::string invalid_args(std::string_view name, std::string_view key, std::string_view reason);
 std::string not_found(std::string_view name);
 
 void dispatch_own_command(const std::string& name, const nlohmann::json& args, OwnCommandContext& context,

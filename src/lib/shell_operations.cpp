@@ -1,6 +1,6 @@
 #include "lib/shell_operations.hpp"
 
-#include "common/json_decode.hpp"
+#include "lib/arguments.hpp"
 #include "config/app_config.hpp"
 #include "config/url_rules.hpp"
 #include "lib/window_state.hpp"
@@ -15,34 +15,16 @@ using nlohmann::json;
 using Ordered = nlohmann::ordered_json;
 
 const json& arg(const json& args, const char* key) {
-    static const json null;
-    if (!args.is_object()) {
-        return null;
-    }
-    auto it = args.find(key);
-    return it == args.end() ? null : *it;
+    static const std::string any;
+    return bridge::Arguments(any, args).get(key);
 }
 
 Result<std::string, std::string> string_arg(const std::string& operation, const json& args, const char* key) {
-    if (!args.is_object() || !args.contains(key)) {
-        return fail(bridge::invalid_args(operation, key, "command " + operation + " missing required key " + key));
-    }
-    auto value = json_decode::as_string(arg(args, key));
-    if (!value) {
-        return fail(bridge::invalid_args(operation, key, value.error()));
-    }
-    return std::move(value).value();
+    return bridge::Arguments(operation, args).required_string(key);
 }
 
 Result<std::uint64_t, std::string> id_arg(const std::string& operation, const json& args, const char* key) {
-    const json& value = arg(args, key);
-    if (!value.is_number_unsigned()) {
-        return fail(bridge::invalid_args(operation, key,
-                                         args.is_object() && args.contains(key)
-                                             ? json_decode::invalid_type(value, "u64")
-                                             : "command " + operation + " missing required key " + key));
-    }
-    return value.get<std::uint64_t>();
+    return bridge::Arguments(operation, args).required_id(key);
 }
 
 } // namespace
