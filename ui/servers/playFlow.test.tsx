@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeBridge } from './fakeBridge.testkit';
+import { createFakeBridge } from '../test/fakeBridge';
 
 // The bridge must exist before the shell's modules load: that is how they know they run in the launcher.
 const fake = vi.hoisted(() => {
@@ -9,7 +9,7 @@ const fake = vi.hoisted(() => {
   return made;
 });
 vi.hoisted(async () => {
-  const { createFakeBridge: make } = await import('./fakeBridge.testkit');
+  const { createFakeBridge: make } = await import('../test/fakeBridge');
   fake.current = make();
   window.__KESTROVA_BRIDGE__ = fake.current.bridge;
 });

@@ -2,36 +2,16 @@ import { renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { takeBrowserCallbackUrl, useDeepLinkCallbacks } from './callbackCapture';
 import { isAuthCallbackUrl } from './callbackUrl';
+import { createFakeBridge } from '../test/fakeBridge';
 
 const callback = 'kestrova://auth/callback?code=c1&state=s1';
 
 /** The shell's bridge: answers the start-up links and delivers later ones as events. */
 function installFakeBridge(startupLinks: string[] | null) {
-  const callbacks = new Map<number, (payload: unknown) => void>();
-  const calls: string[] = [];
-  let nextId = 1;
-  window.__KESTROVA_BRIDGE__ = {
-    windowLabel: 'main',
-    invoke: async (command: string, args?: Record<string, unknown>) => {
-      calls.push(command);
-      if (command === 'deep-link:get-current') return startupLinks;
-      if (command === 'event:listen') return args?.handler;
-      return null;
-    },
-    transformCallback: (fn: (payload: unknown) => void) => {
-      const id = nextId++;
-      callbacks.set(id, fn);
-      return id;
-    },
-    unregisterCallback: (id: number) => void callbacks.delete(id),
-  };
-  return {
-    calls,
-    deliver: (urls: string[]) => {
-      for (const fn of callbacks.values()) fn({ event: 'deep-link://new-url', id: 1, payload: urls });
-    },
-    listening: () => callbacks.size,
-  };
+  const fake = createFakeBridge();
+  fake.on('deep-link:get-current', () => startupLinks);
+  window.__KESTROVA_BRIDGE__ = fake.bridge;
+  return { ...fake, deliver: (urls: string[]) => fake.emit('deep-link://new-url', urls) };
 }
 
 afterEach(() => {
@@ -44,7 +24,7 @@ describe('sign-in callbacks on the desktop', () => {
     const handle = vi.fn();
     const { unmount } = renderHook(() => useDeepLinkCallbacks(true, handle));
     await vi.waitFor(() => expect(handle.mock.calls).toEqual([[callback]]));
-    await vi.waitFor(() => expect(bridge.calls).toContain('event:listen'));
+    await vi.waitFor(() => expect(bridge.names()).toContain('event:listen'));
 
     bridge.deliver(['kestrova://auth/callback?error=cancelled&state=s2']);
     expect(handle).toHaveBeenLastCalledWith('kestrova://auth/callback?error=cancelled&state=s2');
@@ -52,14 +32,14 @@ describe('sign-in callbacks on the desktop', () => {
     expect(handle).toHaveBeenCalledTimes(2);
 
     unmount();
-    await vi.waitFor(() => expect(bridge.calls).toContain('event:unlisten'));
+    await vi.waitFor(() => expect(bridge.names()).toContain('event:unlisten'));
     expect(bridge.listening()).toBe(0);
   });
 
   it('asks nothing of the shell in a browser', () => {
     const bridge = installFakeBridge(null);
     renderHook(() => useDeepLinkCallbacks(false, vi.fn()));
-    expect(bridge.calls).toEqual([]);
+    expect(bridge.names()).toEqual([]);
   });
 });
 

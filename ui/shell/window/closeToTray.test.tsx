@@ -1,31 +1,12 @@
 import { renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createFakeBridge } from '../../test/fakeBridge';
 
-/** A stand-in for the shell's bridge object that records calls and can fire events. */
+/** The shell's bridge, able to fire the close request. */
 function installFakeBridge() {
-  const callbacks = new Map<number, (payload: unknown) => void>();
-  const calls: string[] = [];
-  let nextId = 1;
-  window.__KESTROVA_BRIDGE__ = {
-    windowLabel: 'main',
-    invoke: async (command: string, args?: Record<string, unknown>) => {
-      calls.push(command);
-      if (command === 'event:listen') return args?.handler;
-      return null;
-    },
-    transformCallback: (callback: (payload: unknown) => void) => {
-      const id = nextId++;
-      callbacks.set(id, callback);
-      return id;
-    },
-    unregisterCallback: (id: number) => void callbacks.delete(id),
-  };
-  return {
-    calls,
-    requestClose: () => {
-      for (const callback of callbacks.values()) callback({ event: 'window://close-requested', id: 1, payload: null });
-    },
-  };
+  const fake = createFakeBridge();
+  window.__KESTROVA_BRIDGE__ = fake.bridge;
+  return { ...fake, requestClose: () => fake.emit('window://close-requested', null) };
 }
 
 afterEach(() => {
@@ -44,12 +25,12 @@ describe('close to tray', () => {
     const { settingsStore } = await import('../../settings/settingsStore');
     settingsStore.getState().update({ closeToTray });
     const { unmount } = renderHook(() => useCloseToTray());
-    await vi.waitFor(() => expect(bridge.calls).toContain('event:listen'));
+    await vi.waitFor(() => expect(bridge.names()).toContain('event:listen'));
     bridge.requestClose();
-    await vi.waitFor(() => expect(bridge.calls.at(-1)).toBe(expected));
-    expect(bridge.calls).not.toContain(expected === 'window:hide' ? 'window:destroy' : 'window:hide');
+    await vi.waitFor(() => expect(bridge.names().at(-1)).toBe(expected));
+    expect(bridge.names()).not.toContain(expected === 'window:hide' ? 'window:destroy' : 'window:hide');
     unmount();
-    await vi.waitFor(() => expect(bridge.calls).toContain('event:unlisten'));
+    await vi.waitFor(() => expect(bridge.names()).toContain('event:unlisten'));
   });
 
   it('does nothing in a plain browser', async () => {

@@ -16,8 +16,9 @@ export function createFakeBridge() {
     invoke: async (command, args = {}) => {
       calls.push({ command, args });
       const handler = handlers.get(command);
-      if (!handler) return null;
-      return handler(args);
+      if (handler) return handler(args);
+      // Subscriptions answer with an event id, like the shell.
+      return command === 'event:listen' ? args.handler : null;
     },
     transformCallback: (callback) => {
       const id = nextId++;
@@ -37,6 +38,14 @@ export function createFakeBridge() {
       calls.length = 0;
     },
     commands: (name: string) => calls.filter((call) => call.command === name),
+    /** The names of the commands called, in order. */
+    names: () => calls.map((call) => call.command),
+    /** How many page callbacks are registered. */
+    listening: () => callbacks.size,
+    /** Fires a shell event at every registered callback. */
+    emit(event: string, payload: unknown) {
+      for (const callback of [...callbacks.values()]) callback({ event, id: 1, payload });
+    },
     /** Sends a message on a channel the page handed to a command. */
     deliver(channel: unknown, index: number, message: unknown) {
       callbacks.get((channel as { id: number }).id)?.({ index, message });
