@@ -63,9 +63,13 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
     setChecking(true);
     updates
       .checkNow()
-      .then((found) => {
-        if (!found) showToast({ tone: 'success', title: t('updates.upToDate') });
-      })
+      .then(
+        (found) => {
+          if (!found) showToast({ tone: 'success', title: t('updates.upToDate') });
+        },
+        // A failed check is reported by the updater itself.
+        () => undefined,
+      )
       .finally(() => setChecking(false));
   };
 

@@ -1,5 +1,6 @@
 import { PanelLeftClose, PanelLeftOpen } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { Skeleton } from '../elements/Skeleton';
 import { useActiveTheme } from '../theme/ActiveTheme';
 import { useUi, uiStore } from '../uiStore';
 import { useViewer } from '../viewer';
@@ -20,7 +21,7 @@ export function Sidebar() {
   const { t } = useTranslation();
   const collapsed = useUi((state) => state.sidebarCollapsed);
   const { me } = useViewer();
-  const { servers, activeServer } = useActiveTheme();
+  const { servers, activeServer, settled } = useActiveTheme();
   const awaiting = useAwaitingTicketCount();
   const customs = customsEntries(me?.roles ?? []);
   const toggle = () => uiStore.getState().toggleSidebar();
@@ -50,7 +51,12 @@ export function Sidebar() {
 
       <div className={`space-y-1 ${collapsed ? 'flex flex-col items-center px-2' : 'px-3'}`}>
         <AccountMenu variant={collapsed ? 'sidebar-collapsed' : 'sidebar'} />
-        {activeServer ? <ServerSwitcherButton server={activeServer} servers={servers} collapsed={collapsed} /> : null}
+        {activeServer ? (
+          <ServerSwitcherButton server={activeServer} servers={servers} collapsed={collapsed} />
+        ) : settled ? null : (
+          // Holds the switcher's place while the server list loads, so the navigation does not jump.
+          <Skeleton className={collapsed ? 'size-11 rounded-xl' : 'h-[50px] w-full rounded-xl'} />
+        )}
       </div>
 
       <nav aria-label="Navigation principale" className="mt-3 flex min-h-0 flex-1 flex-col">
