@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus dbus-x11 libglib2.0-bin gnome-keyring libsecret-tools webkit2gtk-driver minisign
-  imagemagick xdotool xdg-utils desktop-file-utils chromium nginx-light
+  imagemagick xdotool x11-utils openbox xdg-utils desktop-file-utils chromium nginx-light
   # benchmark peers and fuzzing
   aria2 clang libclang-rt-14-dev python3
   # interface and stand-in service

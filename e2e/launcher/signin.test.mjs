@@ -3,29 +3,18 @@
 // callback, which reaches the running launcher through the single instance),
 // the refresh token kept in the vault, and a restart that resumes the session.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { fileURLToPath } from 'node:url';
-import { startLauncherSession } from '../support/webdriver.mjs';
-import { createDesktopHome, waitForLauncherGone } from '../support/desktopHome.mjs';
+import { artifacts, clickButton, createDesktopHome, launcherBinary, screenText, signedInMarker, withLauncher as launch } from '../support/launcherSession.mjs';
 import { waitFor } from '../support/processes.mjs';
 import { captureLauncherWindow } from '../support/windowCapture.mjs';
 import { realtimeConnections, receivedRequests, resetService } from '../support/service.mjs';
 
-const binary = join(process.env.KESTROVA_BUILD_DIR ?? '../build/dev', 'src/kestrova-launcher');
-const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-mkdirSync(artifacts, { recursive: true });
-
-const screenText = `return document.body ? document.body.innerText : ''`;
-const signedInMarker = `return document.querySelector('[aria-label="Profil et amis"], [aria-label="Menu du compte"]') !== null`;
-const clickButton = (label) =>
-  `const b = [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === ${JSON.stringify(label)}); if (b) b.click(); return !!b;`;
-
 let desktop;
 before(async () => {
-  assert.ok(existsSync(binary), `launcher not built: ${binary}`);
+  assert.ok(existsSync(launcherBinary), `launcher not built: ${launcherBinary}`);
   await resetService();
   desktop = await createDesktopHome();
 });
@@ -33,16 +22,7 @@ after(async () => {
   await desktop?.dispose();
 });
 
-async function withLauncher(run) {
-  const session = await startLauncherSession({ binary, env: desktop.env });
-  try {
-    return await run(session);
-  } finally {
-    await session.close();
-    // The next launch must be a new primary instance, not a forward to this one.
-    await waitForLauncherGone(desktop.env);
-  }
-}
+const withLauncher = (run) => launch(desktop, run);
 
 test('signs in through the system browser, keeps the refresh token in the vault and resumes after a restart', async () => {
   await withLauncher(async (launcher) => {

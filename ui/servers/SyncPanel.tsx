@@ -132,7 +132,7 @@ export function SyncPanel() {
             animate={{ opacity: 1, y: 0, scale: 1 }}
             exit={{ opacity: 0, y: 8, scale: 0.98, transition: { duration: 0.15 } }}
             transition={{ duration: 0.22, ease: [0.22, 1, 0.36, 1] }}
-            className="pointer-events-auto rounded-2xl border border-line-strong bg-surface-overlay/95 p-4 shadow-2xl shadow-black/50 backdrop-blur-md"
+            className="pointer-events-auto rounded-2xl border border-line-strong bg-surface-overlay p-4 shadow-2xl shadow-black/50"
           >
             <PanelCard serverId={serverId} record={record} />
           </motion.div>
