@@ -1,3 +1,5 @@
+import type { ReactNode } from 'react';
+import { HomePage } from '../../servers/HomePage';
 import { DefaultShell } from '../layout/DefaultShell';
 import { PlaceholderPage } from '../routing/PlaceholderPage';
 import { railWidth } from '../themed/ThemedRail';
@@ -5,12 +7,20 @@ import { ThemedShell } from '../themed/ThemedShell';
 import { themeIdFor, themedSlugs } from './activeServer';
 import type { Theme } from './themeTypes';
 
-/** Full-bleed routes start under the rail; a placeholder keeps clear of it. */
+/** Full-bleed routes start under the rail; a stand-in page keeps clear of it. */
+function ClearOfRail({ children }: { children: ReactNode }) {
+  return (
+    <div className="flex h-full flex-col" style={{ paddingLeft: railWidth }}>
+      {children}
+    </div>
+  );
+}
+
 function FullBleedPlaceholder({ titleKey }: { titleKey: string }) {
   return (
-    <div className="h-full" style={{ paddingLeft: railWidth }}>
+    <ClearOfRail>
       <PlaceholderPage titleKey={titleKey} />
-    </div>
+    </ClearOfRail>
   );
 }
 
@@ -19,9 +29,14 @@ export const themes: Record<Theme['id'], Theme> = {
   crimson: {
     id: 'crimson',
     Shell: ThemedShell,
-    // The themed pages arrive with the content pages; until then each shows the placeholder.
+    // The themed pages arrive with the content pages; until then the home lists
+    // the player's servers and the others show the placeholder.
     pages: {
-      home: () => <FullBleedPlaceholder titleKey="nav.home" />,
+      home: () => (
+        <ClearOfRail>
+          <HomePage />
+        </ClearOfRail>
+      ),
       shop: () => <FullBleedPlaceholder titleKey="nav.shop" />,
       suivi: () => <FullBleedPlaceholder titleKey="bc.nav.suivi" />,
       lore: () => <FullBleedPlaceholder titleKey="bc.nav.lore" />,
