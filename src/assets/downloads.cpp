@@ -155,7 +155,7 @@ constexpr std::size_t kResumeBelow = 1U << 20;
 constexpr std::size_t kChunkBytes = 256U << 10; // the disk prefers bigger writes than some of curl's pieces
 // A chunk is handed over once it reaches kChunkBytes, so one more piece always fits.
 constexpr std::size_t kStagingBytes = kChunkBytes + kReceiveBufferBytes;
-constexpr std::size_t kPooledBuffers = 8;
+constexpr std::size_t kPooledBuffers = 4;
 constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 // Files whose bytes are all written and that only wait for their flush. They
 // hold no transfer slot: concurrent flushes share the file system's journal
@@ -164,10 +164,12 @@ constexpr std::size_t kMaxFlushing = 24;
 // Downloads whose folders are made ahead of a free transfer slot, so that a
 // slot never waits on mkdir.
 constexpr std::size_t kPrepareAhead = 8;
-// A transfer that ended with little left to write frees its slot at once;
-// these few drain on the file side meanwhile.
+// A transfer of a small file that ended with little left to write frees its
+// slot at once; these few drain on the file side meanwhile. Large files keep
+// their slot: memory stays bounded by the transfers' buffers.
 constexpr std::size_t kMaxDraining = 8;
-constexpr std::size_t kDrainAtMost = 1U << 20;
+constexpr std::size_t kDrainAtMost = 512U << 10;
+constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // ---- Per-download state ------------------------------------------------------
@@ -639,7 +641,8 @@ class DownloadLoop {
             }
         }
         download->request.reset();
-        if (!failure && download->buffered.load() <= kDrainAtMost && count(Stage::Draining) < kMaxDraining) {
+        if (!failure && download->entry.size <= kDrainFilesUpTo && download->buffered.load() <= kDrainAtMost &&
+            count(Stage::Draining) < kMaxDraining) {
             // Only a little is left to write: the slot goes to the next transfer now.
             set_stage(*download, Stage::Draining);
         }
