@@ -15,6 +15,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <unistd.h>
 
@@ -183,6 +184,8 @@ struct FileJob {
 
 class DownloadLoop;
 
+using SharedFd = std::shared_ptr<const UniqueFd>;
+
 struct Download {
     Download(ManifestEntry& wanted, DownloadLoop& owner) : entry(wanted), loop(owner) {}
 
@@ -213,7 +216,7 @@ struct Download {
     std::atomic<bool> abortTransfer{false}; // the file side failed: stop receiving
 
     // File worker only.
-    UniqueFd parentDir;
+    SharedFd parentDir;
     UniqueFd partFile;
     std::optional<Sha256> hash;
     std::optional<AssetError> fileFailure;
@@ -391,36 +394,76 @@ class ProgressReporter {
 
 // ---- Folders inside the pack, never through a symbolic link -------------------
 
-// Opens the folder `relative` below `packDir`, creating missing levels, refusing
-// to step through a symbolic link (which could lead out of the pack).
-AssetResult<UniqueFd> open_pack_subdir(int packDir, const fs::path& packPath, std::string_view relative) {
-    UniqueFd current(::dup(packDir));
-    if (!current.valid()) {
-        return kestrova::fail(io_error(errno, packPath.string()));
+// The pack's folders, opened once and shared by the downloads: a pack of many
+// small files would otherwise walk the same levels again for every file.
+// Missing levels are made; a symbolic link is never stepped through (it could
+// lead out of the pack).
+class PackFolders {
+  public:
+    PackFolders(int packDir, fs::path packPath) : packPath_(std::move(packPath)) {
+        root_ = std::make_shared<const UniqueFd>(::dup(packDir));
     }
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t slash = relative.find('/', start);
-        if (slash == std::string_view::npos) {
-            slash = relative.size();
+
+    AssetResult<SharedFd> open(std::string_view relative) {
+        if (!root_->valid()) {
+            return kestrova::fail(io_error(EBADF, packPath_.string()));
         }
-        const std::string name(relative.substr(start, slash - start));
-        const auto where = [&] { return (packPath / std::string(relative.substr(0, slash))).string(); };
-        int next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT) {
-            if (::mkdirat(current.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
-                return kestrova::fail(io_error(errno, where()));
+        if (relative.empty()) {
+            return root_;
+        }
+        // The deepest level already open, then the rest one level at a time.
+        SharedFd current = root_;
+        std::size_t start = 0;
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t end = relative.size(); end != std::string_view::npos && end > 0;
+                 end = relative.rfind('/', end - 1)) {
+                if (auto found = open_.find(std::string(relative.substr(0, end))); found != open_.end()) {
+                    current = found->second;
+                    start = end + 1;
+                    break;
+                }
             }
-            next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (next < 0) {
-            return kestrova::fail(io_error(errno, where()));
+        while (start < relative.size()) {
+            std::size_t slash = relative.find('/', start);
+            if (slash == std::string_view::npos) {
+                slash = relative.size();
+            }
+            const std::string name(relative.substr(start, slash - start));
+            int next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT) {
+                if (::mkdirat(current->get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+                    return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
+                }
+                next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            if (next < 0) {
+                return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
+            }
+            current = std::make_shared<const UniqueFd>(next);
+            remember(relative.substr(0, slash), current);
+            start = slash + 1;
         }
-        current = UniqueFd(next);
-        start = slash + 1;
+        return current;
     }
-    return current;
-}
+
+  private:
+    static constexpr std::size_t kMaxOpen = 128; // well below the usual limit of open files
+
+    void remember(std::string_view relative, const SharedFd& folder) {
+        std::lock_guard lock(mutex_);
+        if (open_.size() >= kMaxOpen) {
+            open_.clear(); // downloads still holding one keep it open
+        }
+        open_.try_emplace(std::string(relative), folder);
+    }
+
+    fs::path packPath_;
+    SharedFd root_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, SharedFd> open_;
+};
 
 // ---- The loop ------------------------------------------------------------------
 
@@ -429,7 +472,7 @@ AssetResult<UniqueFd> open_pack_subdir(int packDir, const fs::path& packPath, st
 class DownloadLoop {
   public:
     DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
-        : context_(context), pending_(pending), packDir_(packDir),
+        : context_(context), pending_(pending), folders_(packDir, context.packDir),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
           // One worker per download the file side can hold at once: most of their
           // time goes to waiting on the disk, not to the CPU.
@@ -726,11 +769,16 @@ class DownloadLoop {
     }
 
     void post_event(LoopEvent event) {
+        bool wake = false;
         {
             std::lock_guard lock(inboxMutex_);
+            // One wake-up per batch: the loop reads the whole inbox once woken.
+            wake = inbox_.empty();
             inbox_.push_back(std::move(event));
         }
-        curl_multi_wakeup(context_.client.multi());
+        if (wake) {
+            curl_multi_wakeup(context_.client.multi());
+        }
     }
 
     DownloadPtr shared(Download& download) const { return active_.at(download.request->easy.get()); }
@@ -756,7 +804,7 @@ class DownloadLoop {
     }
 
     void prepare(const DownloadPtr& download) {
-        auto folder = open_pack_subdir(packDir_, context_.packDir, download->parentRel);
+        auto folder = folders_.open(download->parentRel);
         if (!folder) {
             post_event({LoopEvent::Kind::Done, download, std::move(folder.error())});
             return;
@@ -774,7 +822,7 @@ class DownloadLoop {
         download.hash.emplace();
         download.written = 0;
         download.writtenBack = 0;
-        const int fd = ::openat(download.parentDir.get(), download.partName.c_str(),
+        const int fd = ::openat(download.parentDir->get(), download.partName.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             download.fileFailure = io_error(errno, part_path(download));
@@ -821,12 +869,12 @@ class DownloadLoop {
         if (!failure && (d.received != d.entry.size || !same_digest(d.hash->hex_digest(), d.entry.digest))) {
             failure = make_error(code::network, message::bad_download);
         }
-        if (!failure && ::renameat(d.parentDir.get(), d.partName.c_str(), d.parentDir.get(), d.leaf.c_str()) != 0) {
+        if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
             failure = io_error(errno, (context_.packDir / d.entry.path).string());
         }
         if (failure) {
             d.partFile.reset();
-            ::unlinkat(d.parentDir.get(), d.partName.c_str(), 0);
+            ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);
             context_.doneBytes.fetch_sub(d.received);
             post_event({LoopEvent::Kind::AttemptFailed, download, std::move(failure)});
             return;
@@ -837,7 +885,7 @@ class DownloadLoop {
     // Notes the installed file in the run index; every 200th also saves it.
     std::optional<AssetError> record(Download& d) {
         struct stat info{};
-        if (::fstatat(d.parentDir.get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(d.parentDir->get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return io_error(errno, (context_.packDir / d.entry.path).string());
         }
         d.parentDir.reset();
@@ -863,7 +911,7 @@ class DownloadLoop {
 
     DownloadContext& context_;
     std::vector<ManifestEntry>& pending_;
-    int packDir_;
+    PackFolders folders_;
     std::string packBase_;
     std::size_t inFlight_ = 0;
     std::array<std::size_t, static_cast<std::size_t>(Stage::Flushing) + 1> counts_{}; // downloads in flight by stage
