@@ -512,7 +512,10 @@ class DownloadLoop {
                     transfer_done(message->easy_handle, message->data.result);
                 }
             }
-            if (!handle_events() && inFlight_ > 0) {
+            const bool handled = handle_events();
+            // A transfer that just ended may have freed a slot: fill it before waiting.
+            const bool startable = !queued_.empty() && count(Stage::Transferring) < kMaxTransfers;
+            if (!handled && !startable && inFlight_ > 0) {
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
             }
         }
