@@ -397,10 +397,13 @@ class ProgressReporter {
 // The pack's folders, opened once and shared by the downloads: a pack of many
 // small files would otherwise walk the same levels again for every file.
 // Missing levels are made; a symbolic link is never stepped through (it could
-// lead out of the pack).
+// lead out of the pack). The folder holding a level just made goes on the run
+// index's list of folders to flush: files below it are durable only once the
+// new level's own entry is.
 class PackFolders {
   public:
-    PackFolders(int packDir, fs::path packPath) : packPath_(std::move(packPath)) {
+    PackFolders(int packDir, fs::path packPath, RunIndex& runIndex)
+        : packPath_(std::move(packPath)), runIndex_(runIndex) {
         root_ = std::make_shared<const UniqueFd>(::dup(packDir));
     }
 
@@ -433,7 +436,11 @@ class PackFolders {
             const std::string name(relative.substr(start, slash - start));
             int next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (next < 0 && errno == ENOENT) {
-                if (::mkdirat(current->get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+                if (::mkdirat(current->get(), name.c_str(), 0755) == 0) {
+                    const std::string_view holder = relative.substr(0, start == 0 ? 0 : start - 1);
+                    std::lock_guard lock(runIndex_.mutex);
+                    runIndex_.unsyncedDirs.emplace(holder);
+                } else if (errno != EEXIST) {
                     return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
                 }
                 next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -460,6 +467,7 @@ class PackFolders {
     }
 
     fs::path packPath_;
+    RunIndex& runIndex_;
     SharedFd root_;
     std::mutex mutex_;
     std::unordered_map<std::string, SharedFd> open_;
@@ -472,7 +480,7 @@ class PackFolders {
 class DownloadLoop {
   public:
     DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
-        : context_(context), pending_(pending), folders_(packDir, context.packDir),
+        : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
           // One worker per download the file side can hold at once: most of their
           // time goes to waiting on the disk, not to the CPU.
