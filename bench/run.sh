@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks of the synchroniser against its peers, measured in the same run:
-#   sync (mixed, large)       vs curl --parallel-max 8 then openssl dgst, and aria2c -j8 with checksums
+#   sync (mixed, large)       vs curl --parallel-max 8 then openssl dgst (best of three each), and aria2c -j8 with checksums
 #   check, cold index (large) vs openssl dgst -sha256 as two processes
 #   check, full index (many)  vs find -printf '%s %T@' (a stat walk)
 #   manifest decoding (many)  vs python3 json.load
@@ -116,16 +116,28 @@ sync_pack() { # pack game_dir
 echo "== kestrova-sync against its peers (ratios > 1 mean kestrova-sync is faster unless stated)"
 export KESTROVA_DOWNLOAD_TOKEN=$token
 
+min() { python3 -c "import sys; print(min(sys.argv[1:], key=float))" "$@"; }
 for pack in mixed large; do
-  read -r ours rss < <(sync_pack "$pack" "$run/game-$pack")
-  [ "$pack" = large ] && large_rss=$rss
   lists "$pack" "$run/curl-$pack"
-  read -r peer _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' 2>/dev/null &&
-    xargs -0 openssl dgst -sha256 <'$run/$pack.list0' >/dev/null")
-  # kestrova-sync flushes every file before installing it; the peer's data is
-  # still in the page cache: also show the peer with its flush counted.
-  read -r flush _ < <(measure sync -f "$run/curl-$pack")
-  durable=$(python3 -c "import sys; print(f'{float(sys.argv[1]) + float(sys.argv[2]):.4f}')" "$peer" "$flush")
+  # Best of three rounds, the two sides taking turns so that both meet the
+  # same disk and the same neighbours. A round starts from empty folders.
+  ours_runs=() peer_runs=() durable_runs=() rss=0
+  for _ in 1 2 3; do
+    rm -rf "$run/game-$pack" "$run/xdg-$pack" "$run/curl-$pack"
+    read -r ours_once rss_once < <(sync_pack "$pack" "$run/game-$pack")
+    ours_runs+=("$ours_once")
+    [ "$rss_once" -gt "$rss" ] && rss=$rss_once
+    read -r peer_once _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' 2>/dev/null &&
+      xargs -0 openssl dgst -sha256 <'$run/$pack.list0' >/dev/null")
+    peer_runs+=("$peer_once")
+    # kestrova-sync flushes every file before installing it; the peer's data is
+    # still in the page cache: also show the peer with its flush counted.
+    read -r flush _ < <(measure sync -f "$run/curl-$pack")
+    durable_runs+=("$(python3 -c "import sys; print(f'{float(sys.argv[1]) + float(sys.argv[2]):.4f}')" "$peer_once" "$flush")")
+  done
+  ours=$(min "${ours_runs[@]}") peer=$(min "${peer_runs[@]}") durable=$(min "${durable_runs[@]}")
+  echo "  $pack rounds: ours ${ours_runs[*]}; peer ${peer_runs[*]}; peer + flush ${durable_runs[*]}"
+  [ "$pack" = large ] && large_rss=$rss # the highest of the rounds
   report "sync $pack vs curl ×8 + openssl" "$ours" "$peer" "$(ratio "$peer" "$ours")" "throughput, goal ≥ 1.6"
   report "sync $pack vs curl ×8 + openssl + flush" "$ours" "$durable" "$(ratio "$durable" "$ours")" "throughput, same durability"
   rm -rf "$run/curl-$pack"

@@ -22,8 +22,8 @@ inline bool same_digest(std::string_view computed, std::string_view listed) {
     return true;
 }
 
-inline std::string lower_digest(std::string_view digest) {
-    std::string out(digest);
+inline std::string lower_digest(std::string digest) {
+    std::string out(std::move(digest));
     for (char& c : out) {
         if (c >= 'A' && c <= 'F') {
             c = static_cast<char>(c - 'A' + 'a');

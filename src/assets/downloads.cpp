@@ -5,6 +5,7 @@
 #include "assets/sha256.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <unistd.h>
 
@@ -87,42 +89,63 @@ void flush_dirs(const fs::path& packDir, const std::vector<std::string>& dirs) {
     }
 }
 
-std::vector<std::string> take_unsynced_dirs(RunIndex& runIndex) {
-    std::vector<std::string> dirs(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
+// What was installed since the last save, and the folders to flush for it.
+struct InstalledBatch {
+    std::vector<std::pair<std::string, IndexEntry>> files;
+    std::vector<std::string> dirs;
+    std::uint64_t covered = 0; // `recorded` when taken
+};
+
+// Call with `mutex` held.
+InstalledBatch take_installed(RunIndex& runIndex) {
+    InstalledBatch batch;
+    batch.files.swap(runIndex.installed);
+    batch.dirs.assign(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
     runIndex.unsyncedDirs.clear();
-    return dirs;
+    batch.covered = runIndex.recorded;
+    return batch;
+}
+
+// Makes the batch's renames durable, then adds its files to the index. Call
+// with `writeMutex` held.
+void commit_installed(const fs::path& packDir, RunIndex& runIndex, InstalledBatch& batch) {
+    flush_dirs(packDir, batch.dirs);
+    for (auto& [path, entry] : batch.files) {
+        runIndex.index.files.insert_or_assign(std::move(path), std::move(entry));
+    }
 }
 
 } // namespace
 
 AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
                                    std::uint64_t completed) {
-    // The snapshot is taken only when it is this writer's turn: one encoded
-    // index in memory at a time, however slow the disk.
+    // The index is written straight to the file in pieces, never held encoded
+    // in memory: it is tens of megabytes for the largest packs.
     std::lock_guard writer(runIndex.writeMutex);
-    std::string& document = runIndex.checkpointBuffer;
-    std::vector<std::string> dirs;
-    std::uint64_t covered = 0;
+    InstalledBatch batch;
     {
         std::lock_guard lock(runIndex.mutex);
         if (runIndex.checkpointed >= completed) {
             return {};
         }
-        encode_index(runIndex.index, document);
-        dirs = take_unsynced_dirs(runIndex);
-        covered = runIndex.recorded;
+        batch = take_installed(runIndex);
     }
-    flush_dirs(packDir, dirs);
-    if (auto saved = save_index_document(indexPath, document); !saved) {
+    commit_installed(packDir, runIndex, batch);
+    if (auto saved = save_index(indexPath, runIndex.index); !saved) {
         return saved;
     }
-    std::lock_guard lock(runIndex.mutex);
-    runIndex.checkpointed = covered;
+    runIndex.checkpointed = batch.covered;
     return {};
 }
 
 AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
-    flush_dirs(packDir, take_unsynced_dirs(runIndex));
+    std::lock_guard writer(runIndex.writeMutex);
+    InstalledBatch batch;
+    {
+        std::lock_guard lock(runIndex.mutex);
+        batch = take_installed(runIndex);
+    }
+    commit_installed(packDir, runIndex, batch);
     return save_index(indexPath, runIndex.index);
 }
 
@@ -130,12 +153,24 @@ namespace {
 
 constexpr std::size_t kPauseAbove = 4U << 20;  // bytes waiting for the disk before a transfer is paused
 constexpr std::size_t kResumeBelow = 1U << 20;
-constexpr std::size_t kChunkBytes = 256U << 10; // curl hands 16 KiB pieces; the disk prefers bigger writes
+constexpr std::size_t kChunkBytes = 256U << 10; // the disk prefers bigger writes than some of curl's pieces
+// A chunk is handed over once it reaches kChunkBytes, so one more piece always fits.
+constexpr std::size_t kStagingBytes = kChunkBytes + kReceiveBufferBytes;
+constexpr std::size_t kPooledBuffers = 4;
 constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 // Files whose bytes are all written and that only wait for their flush. They
 // hold no transfer slot: concurrent flushes share the file system's journal
 // commits, and the next transfers run meanwhile.
 constexpr std::size_t kMaxFlushing = 24;
+// Downloads whose folders are made ahead of a free transfer slot, so that a
+// slot never waits on mkdir.
+constexpr std::size_t kPrepareAhead = 8;
+// A transfer of a small file that ended with little left to write frees its
+// slot at once; these few drain on the file side meanwhile. Large files keep
+// their slot: memory stays bounded by the transfers' buffers.
+constexpr std::size_t kMaxDraining = 8;
+constexpr std::size_t kDrainAtMost = 512U << 10;
+constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // ---- Per-download state ------------------------------------------------------
@@ -149,10 +184,12 @@ struct FileJob {
 
 class DownloadLoop;
 
-struct Download {
-    Download(const ManifestEntry& wanted, DownloadLoop& owner) : entry(wanted), loop(owner) {}
+using SharedFd = std::shared_ptr<const UniqueFd>;
 
-    const ManifestEntry& entry;
+struct Download {
+    Download(ManifestEntry& wanted, DownloadLoop& owner) : entry(wanted), loop(owner) {}
+
+    ManifestEntry& entry; // its path and digest move into the run index once recorded
     DownloadLoop& loop;
     std::string url;
     std::string parentRel; // folder of the file relative to the pack
@@ -161,7 +198,10 @@ struct Download {
 
     // Network thread only.
     unsigned attempt = 0;
-    bool flushing = false; // counted in the loop's flushing_
+    // Where the download stands for the loop's counts (a slot is held only
+    // while transferring).
+    enum class Stage { Preparing, Queued, Transferring, Draining, Retrying, Flushing };
+    Stage stage = Stage::Preparing;
     std::optional<HttpRequest> request;
     bool statusSeen = false;
     std::optional<AssetError> netFailure;
@@ -176,7 +216,7 @@ struct Download {
     std::atomic<bool> abortTransfer{false}; // the file side failed: stop receiving
 
     // File worker only.
-    UniqueFd parentDir;
+    SharedFd parentDir;
     UniqueFd partFile;
     std::optional<Sha256> hash;
     std::optional<AssetError> fileFailure;
@@ -190,6 +230,40 @@ struct Download {
 };
 
 using DownloadPtr = std::shared_ptr<Download>;
+
+// Full-size chunk buffers come back here after their write: a fresh block
+// for every chunk costs page faults and zeroing on both cores.
+class ChunkPool {
+  public:
+    std::vector<char> take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::vector<char> buffer = std::move(free_.back());
+                free_.pop_back();
+                return buffer;
+            }
+        }
+        std::vector<char> buffer;
+        buffer.reserve(kStagingBytes);
+        return buffer;
+    }
+
+    void give(std::vector<char>& buffer) {
+        if (buffer.capacity() != kStagingBytes) {
+            return;
+        }
+        buffer.clear();
+        std::lock_guard lock(mutex_);
+        if (free_.size() < kPooledBuffers) {
+            free_.push_back(std::move(buffer));
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::vector<char>> free_;
+};
 
 // What the file side reports back to the network loop.
 struct LoopEvent {
@@ -320,36 +394,84 @@ class ProgressReporter {
 
 // ---- Folders inside the pack, never through a symbolic link -------------------
 
-// Opens the folder `relative` below `packDir`, creating missing levels, refusing
-// to step through a symbolic link (which could lead out of the pack).
-AssetResult<UniqueFd> open_pack_subdir(int packDir, const fs::path& packPath, std::string_view relative) {
-    UniqueFd current(::dup(packDir));
-    if (!current.valid()) {
-        return kestrova::fail(io_error(errno, packPath.string()));
+// The pack's folders, opened once and shared by the downloads: a pack of many
+// small files would otherwise walk the same levels again for every file.
+// Missing levels are made; a symbolic link is never stepped through (it could
+// lead out of the pack). The folder holding a level just made goes on the run
+// index's list of folders to flush: files below it are durable only once the
+// new level's own entry is.
+class PackFolders {
+  public:
+    PackFolders(int packDir, fs::path packPath, RunIndex& runIndex)
+        : packPath_(std::move(packPath)), runIndex_(runIndex) {
+        root_ = std::make_shared<const UniqueFd>(::dup(packDir));
     }
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t slash = relative.find('/', start);
-        if (slash == std::string_view::npos) {
-            slash = relative.size();
+
+    AssetResult<SharedFd> open(std::string_view relative) {
+        if (!root_->valid()) {
+            return kestrova::fail(io_error(EBADF, packPath_.string()));
         }
-        const std::string name(relative.substr(start, slash - start));
-        const auto where = [&] { return (packPath / std::string(relative.substr(0, slash))).string(); };
-        int next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT) {
-            if (::mkdirat(current.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
-                return kestrova::fail(io_error(errno, where()));
+        if (relative.empty()) {
+            return root_;
+        }
+        // The deepest level already open, then the rest one level at a time.
+        SharedFd current = root_;
+        std::size_t start = 0;
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t end = relative.size(); end != std::string_view::npos && end > 0;
+                 end = relative.rfind('/', end - 1)) {
+                if (auto found = open_.find(std::string(relative.substr(0, end))); found != open_.end()) {
+                    current = found->second;
+                    start = end + 1;
+                    break;
+                }
             }
-            next = ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (next < 0) {
-            return kestrova::fail(io_error(errno, where()));
+        while (start < relative.size()) {
+            std::size_t slash = relative.find('/', start);
+            if (slash == std::string_view::npos) {
+                slash = relative.size();
+            }
+            const std::string name(relative.substr(start, slash - start));
+            int next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT) {
+                if (::mkdirat(current->get(), name.c_str(), 0755) == 0) {
+                    const std::string_view holder = relative.substr(0, start == 0 ? 0 : start - 1);
+                    std::lock_guard lock(runIndex_.mutex);
+                    runIndex_.unsyncedDirs.emplace(holder);
+                } else if (errno != EEXIST) {
+                    return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
+                }
+                next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            if (next < 0) {
+                return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
+            }
+            current = std::make_shared<const UniqueFd>(next);
+            remember(relative.substr(0, slash), current);
+            start = slash + 1;
         }
-        current = UniqueFd(next);
-        start = slash + 1;
+        return current;
     }
-    return current;
-}
+
+  private:
+    static constexpr std::size_t kMaxOpen = 128; // well below the usual limit of open files
+
+    void remember(std::string_view relative, const SharedFd& folder) {
+        std::lock_guard lock(mutex_);
+        if (open_.size() >= kMaxOpen) {
+            open_.clear(); // downloads still holding one keep it open
+        }
+        open_.try_emplace(std::string(relative), folder);
+    }
+
+    fs::path packPath_;
+    RunIndex& runIndex_;
+    SharedFd root_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, SharedFd> open_;
+};
 
 // ---- The loop ------------------------------------------------------------------
 
@@ -357,12 +479,12 @@ AssetResult<UniqueFd> open_pack_subdir(int packDir, const fs::path& packPath, st
 // file work goes to the workers, which report back through an event inbox.
 class DownloadLoop {
   public:
-    DownloadLoop(DownloadContext& context, const std::vector<ManifestEntry>& pending, int packDir)
-        : context_(context), pending_(pending), packDir_(packDir),
+    DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
+        : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex),
           packBase_(pack_base_url(context.baseUrl, context.pack)),
-          // One worker per transfer slot and per flushing file: most of their time
-          // goes to waiting on the disk, not to the CPU.
-          workers_(kMaxTransfers + kMaxFlushing,
+          // One worker per download the file side can hold at once: most of their
+          // time goes to waiting on the disk, not to the CPU.
+          workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxFlushing,
                    [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
     DownloadLoop(const DownloadLoop&) = delete;
     DownloadLoop& operator=(const DownloadLoop&) = delete;
@@ -378,11 +500,17 @@ class DownloadLoop {
         CURLM* multi = context_.client.multi();
         std::size_t next = 0;
         while (next < pending_.size() || inFlight_ > 0) {
-            while (inFlight_ - flushing_ < kMaxTransfers && inFlight_ < kMaxTransfers + kMaxFlushing &&
-                   next < pending_.size()) {
+            start_due_retries();
+            while (!queued_.empty() && (count(Stage::Transferring) < kMaxTransfers || context_.cancel.load())) {
+                DownloadPtr download = std::move(queued_.front());
+                queued_.pop_front();
+                set_stage(*download, Stage::Transferring);
+                begin_attempt(download);
+            }
+            while (count(Stage::Preparing) + count(Stage::Queued) < kPrepareAhead &&
+                   inFlight_ < kMaxTransfers + kMaxFlushing + kPrepareAhead && next < pending_.size()) {
                 start(pending_[next++]);
             }
-            start_due_retries();
 
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -392,7 +520,10 @@ class DownloadLoop {
                     transfer_done(message->easy_handle, message->data.result);
                 }
             }
-            if (!handle_events() && inFlight_ > 0) {
+            const bool handled = handle_events();
+            // A transfer that just ended may have freed a slot: fill it before waiting.
+            const bool startable = !queued_.empty() && count(Stage::Transferring) < kMaxTransfers;
+            if (!handled && !startable && inFlight_ > 0) {
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
             }
         }
@@ -402,7 +533,7 @@ class DownloadLoop {
   private:
     // ---- network side: the loop thread ----
 
-    void start(const ManifestEntry& entry) {
+    void start(ManifestEntry& entry) {
         auto download = std::make_shared<Download>(entry, *this);
         download->url = file_url(packBase_, entry.path);
         const auto slash = entry.path.rfind('/');
@@ -410,7 +541,18 @@ class DownloadLoop {
         download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
         download->partName.assign(download->leaf).append(kPartSuffix);
         ++inFlight_;
+        ++counts_[static_cast<std::size_t>(Stage::Preparing)];
         workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
+    }
+
+    using Stage = Download::Stage;
+
+    std::size_t count(Stage stage) const { return counts_[static_cast<std::size_t>(stage)]; }
+
+    void set_stage(Download& download, Stage stage) {
+        --counts_[static_cast<std::size_t>(download.stage)];
+        ++counts_[static_cast<std::size_t>(stage)];
+        download.stage = stage;
     }
 
     void begin_attempt(const DownloadPtr& download) {
@@ -489,10 +631,13 @@ class DownloadLoop {
             download.buffered.fetch_add(kept);
             context_.doneBytes.fetch_add(kept);
             if (download.staging.capacity() == 0) {
-                // Sized to the file: most packs are many small files.
+                // Sized to the file when it is small: most packs are many small files.
                 const std::uint64_t left = download.entry.size + 1 - (download.received - kept);
-                download.staging.reserve(
-                    static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkBytes + CURL_MAX_WRITE_SIZE)));
+                if (left >= kChunkBytes) {
+                    download.staging = chunks_.take();
+                } else {
+                    download.staging.reserve(static_cast<std::size_t>(left));
+                }
             }
             download.staging.insert(download.staging.end(), data, data + kept);
             if (download.staging.size() >= kChunkBytes) {
@@ -550,6 +695,11 @@ class DownloadLoop {
             }
         }
         download->request.reset();
+        if (!failure && download->entry.size <= kDrainFilesUpTo && download->buffered.load() <= kDrainAtMost &&
+            count(Stage::Draining) < kMaxDraining) {
+            // Only a little is left to write: the slot goes to the next transfer now.
+            set_stage(*download, Stage::Draining);
+        }
         hand_over(download);
         workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
     }
@@ -558,13 +708,15 @@ class DownloadLoop {
         if (error.retryable() && download->attempt < kMaxAttempts) {
             const auto nominal = std::chrono::milliseconds(2000) * download->attempt;
             const auto wait = context_.backoff ? context_.backoff(nominal) : nominal;
+            set_stage(*download, Stage::Retrying);
             retries_.emplace(Clock::now() + wait, download);
             return;
         }
         finish(download, std::move(error));
     }
 
-    void finish(const DownloadPtr& /*download*/, std::optional<AssetError> error) {
+    void finish(const DownloadPtr& download, std::optional<AssetError> error) {
+        --counts_[static_cast<std::size_t>(download->stage)];
         if (error) {
             outcome_.failures.push_back(std::move(*error));
         } else {
@@ -579,7 +731,9 @@ class DownloadLoop {
         while (!retries_.empty() && (cancelled || retries_.begin()->first <= now)) {
             DownloadPtr download = retries_.begin()->second;
             retries_.erase(retries_.begin());
-            begin_attempt(download);
+            // Ahead of the fresh downloads, but still within the transfer slots.
+            set_stage(*download, Stage::Queued);
+            queued_.push_front(std::move(download));
         }
     }
 
@@ -601,18 +755,13 @@ class DownloadLoop {
             events.swap(inbox_);
         }
         for (auto& event : events) {
-            if (event.kind == LoopEvent::Kind::AttemptFailed || event.kind == LoopEvent::Kind::Done) {
-                if (std::exchange(event.download->flushing, false)) {
-                    --flushing_;
-                }
-            }
             switch (event.kind) {
             case LoopEvent::Kind::Ready:
-                begin_attempt(event.download);
+                set_stage(*event.download, Stage::Queued);
+                queued_.push_back(std::move(event.download));
                 break;
             case LoopEvent::Kind::Flushing:
-                event.download->flushing = true;
-                ++flushing_;
+                set_stage(*event.download, Stage::Flushing);
                 break;
             case LoopEvent::Kind::AttemptFailed:
                 attempt_failed(event.download, std::move(*event.error));
@@ -631,11 +780,16 @@ class DownloadLoop {
     }
 
     void post_event(LoopEvent event) {
+        bool wake = false;
         {
             std::lock_guard lock(inboxMutex_);
+            // One wake-up per batch: the loop reads the whole inbox once woken.
+            wake = inbox_.empty();
             inbox_.push_back(std::move(event));
         }
-        curl_multi_wakeup(context_.client.multi());
+        if (wake) {
+            curl_multi_wakeup(context_.client.multi());
+        }
     }
 
     DownloadPtr shared(Download& download) const { return active_.at(download.request->easy.get()); }
@@ -652,6 +806,7 @@ class DownloadLoop {
             break;
         case FileJob::Kind::Chunk:
             write_chunk(download, job.data);
+            chunks_.give(job.data);
             break;
         case FileJob::Kind::Finish:
             finish_attempt(download, std::move(job.netFailure));
@@ -660,7 +815,7 @@ class DownloadLoop {
     }
 
     void prepare(const DownloadPtr& download) {
-        auto folder = open_pack_subdir(packDir_, context_.packDir, download->parentRel);
+        auto folder = folders_.open(download->parentRel);
         if (!folder) {
             post_event({LoopEvent::Kind::Done, download, std::move(folder.error())});
             return;
@@ -678,7 +833,7 @@ class DownloadLoop {
         download.hash.emplace();
         download.written = 0;
         download.writtenBack = 0;
-        const int fd = ::openat(download.parentDir.get(), download.partName.c_str(),
+        const int fd = ::openat(download.parentDir->get(), download.partName.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             download.fileFailure = io_error(errno, part_path(download));
@@ -725,12 +880,12 @@ class DownloadLoop {
         if (!failure && (d.received != d.entry.size || !same_digest(d.hash->hex_digest(), d.entry.digest))) {
             failure = make_error(code::network, message::bad_download);
         }
-        if (!failure && ::renameat(d.parentDir.get(), d.partName.c_str(), d.parentDir.get(), d.leaf.c_str()) != 0) {
+        if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
             failure = io_error(errno, (context_.packDir / d.entry.path).string());
         }
         if (failure) {
             d.partFile.reset();
-            ::unlinkat(d.parentDir.get(), d.partName.c_str(), 0);
+            ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);
             context_.doneBytes.fetch_sub(d.received);
             post_event({LoopEvent::Kind::AttemptFailed, download, std::move(failure)});
             return;
@@ -741,7 +896,7 @@ class DownloadLoop {
     // Notes the installed file in the run index; every 200th also saves it.
     std::optional<AssetError> record(Download& d) {
         struct stat info{};
-        if (::fstatat(d.parentDir.get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(d.parentDir->get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return io_error(errno, (context_.packDir / d.entry.path).string());
         }
         d.parentDir.reset();
@@ -749,8 +904,10 @@ class DownloadLoop {
         std::uint64_t completed = 0; // this download's rank among the recorded ones
         {
             std::lock_guard lock(context_.runIndex.mutex);
-            context_.runIndex.index.files.insert_or_assign(
-                d.entry.path, IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(d.entry.digest)});
+            // The entry is not read again: its strings move rather than copy.
+            context_.runIndex.installed.emplace_back(
+                std::move(d.entry.path),
+                IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(std::move(d.entry.digest))});
             context_.runIndex.unsyncedDirs.insert(d.parentRel);
             completed = ++context_.runIndex.recorded;
         }
@@ -764,22 +921,24 @@ class DownloadLoop {
     }
 
     DownloadContext& context_;
-    const std::vector<ManifestEntry>& pending_;
-    int packDir_;
+    std::vector<ManifestEntry>& pending_;
+    PackFolders folders_;
     std::string packBase_;
     std::size_t inFlight_ = 0;
-    std::size_t flushing_ = 0; // of inFlight_, the downloads past their last write
+    std::array<std::size_t, static_cast<std::size_t>(Stage::Flushing) + 1> counts_{}; // downloads in flight by stage
+    std::deque<DownloadPtr> queued_;      // folders ready, waiting for a transfer slot
     std::map<CURL*, DownloadPtr> active_;
     std::multimap<Clock::time_point, DownloadPtr> retries_;
     DownloadOutcome outcome_;
     std::mutex inboxMutex_;
     std::vector<LoopEvent> inbox_;
+    ChunkPool chunks_;
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 
 } // namespace
 
-DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending) {
+DownloadOutcome download_phase(DownloadContext& context, std::vector<ManifestEntry> pending) {
     DownloadOutcome results;
     {
         ProgressReporter reporter(context);

@@ -25,19 +25,23 @@ inline constexpr std::uint64_t kCheckpointEvery = 200;
 inline constexpr unsigned kMaxAttempts = 3;
 inline constexpr std::string_view kPartSuffix = ".kestrova-part";
 
-// The index a run builds, shared by the downloads under its mutex.
+// The index a run builds. Downloads record under `mutex`; a file joins
+// `index` only once the rename that installed it is durable (its folder
+// flushed), so that a saved index never names a file a power cut could undo.
 struct RunIndex {
     std::mutex mutex;
-    LocalIndex index;
     std::uint64_t recorded = 0; // downloads recorded so far
-    // Folders (relative to the pack) with renames not yet flushed to disk.
+    // Installed files whose folders are not flushed yet, and those folders
+    // (relative to the pack).
+    std::vector<std::pair<std::string, IndexEntry>> installed;
     std::set<std::string> unsyncedDirs;
 
     // Checkpoints are written one at a time under this lock, outside `mutex`,
-    // so that downloads keep recording while the disk works.
+    // so that downloads keep recording while the disk works. Taken before
+    // `mutex` when both are needed.
     std::mutex writeMutex;
+    LocalIndex index;
     std::uint64_t checkpointed = 0; // `recorded` at the last checkpoint written
-    std::string checkpointBuffer;   // reused: a fresh multi-megabyte string each time fragments the heap
 };
 
 // Saves the run index for the download recorded as number `completed`, unless
@@ -45,8 +49,8 @@ struct RunIndex {
 AssetResult<void> write_checkpoint(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
                                    RunIndex& runIndex, std::uint64_t completed);
 
-// Flushes the folders that received files, then writes the index. Call with
-// `mutex` held once no download runs any more.
+// Flushes the folders that received files, then writes the whole index. Call
+// once no download runs any more; takes the locks itself.
 AssetResult<void> save_run_index(const std::filesystem::path& indexPath, const std::filesystem::path& packDir,
                                  RunIndex& runIndex);
 
@@ -82,7 +86,8 @@ struct DownloadOutcome {
 };
 
 // Downloads every pending entry, never stopping early; ends with a last
-// "downloading" event.
-DownloadOutcome download_phase(DownloadContext& context, const std::vector<ManifestEntry>& pending);
+// "downloading" event. The entries are consumed: an installed file's path and
+// digest move into the run index rather than being held twice.
+DownloadOutcome download_phase(DownloadContext& context, std::vector<ManifestEntry> pending);
 
 } // namespace kestrova::assets

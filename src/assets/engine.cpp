@@ -83,7 +83,7 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     // Hand the manifest's and the old index's memory back before the downloads.
     malloc_trim(0);
 #endif
-    const auto& pending = checked->pending;
+    auto& pending = checked->pending;
     SyncResult result{manifest->version, pending.size(), 0};
     for (const auto& entry : pending) {
         result.downloadedBytes += entry.size;
@@ -126,9 +126,9 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
                               .doneFiles = {},
                               .backoff = context.backoff,
                               .reportInterval = context.reportInterval};
-    const auto outcome = download_phase(downloads, pending);
+    const auto outcome = download_phase(downloads, std::move(pending));
 
-    std::lock_guard lock(runIndex.mutex);
+    // No download runs any more: the index is this thread's alone.
     if (!outcome.failures.empty()) {
         // Keep what was verified so far; the version stays unset.
         if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {

@@ -61,11 +61,17 @@ int sync_directory(const std::filesystem::path& dir) {
 
 AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
                                std::string_view content) {
+    return replace_file_with(path, tempPath,
+                             [content](int fd) { return write_all(fd, content.data(), content.size()); });
+}
+
+AssetResult<void> replace_file_with(const std::filesystem::path& path, const std::filesystem::path& tempPath,
+                                    const std::function<int(int fd)>& write) {
     UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid()) {
         return kestrova::fail(io_error(errno, tempPath.string()));
     }
-    if (const int err = write_all(fd.get(), content.data(), content.size()); err != 0) {
+    if (const int err = write(fd.get()); err != 0) {
         return kestrova::fail(io_error(err, tempPath.string()));
     }
     if (::fsync(fd.get()) != 0) {

@@ -4,6 +4,7 @@
 #include "assets/asset_error.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace kestrova::assets {
@@ -39,6 +40,10 @@ int sync_directory(const std::filesystem::path& dir);
 // Replaces `path` with `content`: temporary sibling `tempPath`, flushed, renamed, folder flushed.
 AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
                                std::string_view content);
+// The same with the content written by `write` into the open temporary file
+// (answers errno or 0), for documents too large to build in memory first.
+AssetResult<void> replace_file_with(const std::filesystem::path& path, const std::filesystem::path& tempPath,
+                                    const std::function<int(int fd)>& write);
 
 // Milliseconds since 1970 of a stat time, 0 before 1970.
 std::uint64_t epoch_millis(const struct timespec& time);

@@ -13,6 +13,9 @@
 
 namespace kestrova::assets {
 
+// The most one body callback hands over at a time (curl's receive buffer).
+inline constexpr std::size_t kReceiveBufferBytes = 256U << 10;
+
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };

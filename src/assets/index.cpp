@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,19 +264,12 @@ LocalIndex load_index(const fs::path& path) {
     return content ? decode_index(*content) : LocalIndex{};
 }
 
-std::string encode_index(const LocalIndex& index) {
-    std::string out;
-    encode_index(index, out);
-    return out;
-}
+namespace {
 
-void encode_index(const LocalIndex& index, std::string& out) {
-    out.clear();
-    std::size_t size = 64 + (index.version ? index.version->size() : 0);
-    for (const auto& [path, entry] : index.files) {
-        size += path.size() + entry.digest.size() + 56;
-    }
-    out.reserve(size);
+// Appends the document to `out`, handing `out` to `flush` (which empties it)
+// whenever it grows past `pieceSize`; stops when `flush` answers false.
+template <typename Flush>
+bool encode_index_pieces(const LocalIndex& index, std::string& out, std::size_t pieceSize, Flush&& flush) {
     out += "{\"version\":";
     if (index.version) {
         append_json_string(out, *index.version);
@@ -297,15 +291,19 @@ void encode_index(const LocalIndex& index, std::string& out) {
         out += ',';
         append_json_string(out, entry.digest);
         out += ']';
+        if (out.size() >= pieceSize && !flush(out)) {
+            return false;
+        }
     }
     out += "}}";
+    return flush(out);
 }
 
-AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
-    return save_index_document(path, encode_index(index));
-}
+// Written in pieces of this size: the index of a large pack is tens of
+// megabytes, and it is saved every 200 downloads.
+constexpr std::size_t kSavePiece = 1U << 20;
 
-AssetResult<void> save_index_document(const fs::path& path, std::string_view document) {
+AssetResult<void> save_index_with(const fs::path& path, const std::function<int(int fd)>& write) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
@@ -313,7 +311,43 @@ AssetResult<void> save_index_document(const fs::path& path, std::string_view doc
     }
     fs::path tempPath = path;
     tempPath += ".tmp";
-    return replace_file(path, tempPath, document);
+    return replace_file_with(path, tempPath, write);
+}
+
+} // namespace
+
+std::string encode_index(const LocalIndex& index) {
+    std::string out;
+    encode_index(index, out);
+    return out;
+}
+
+void encode_index(const LocalIndex& index, std::string& out) {
+    out.clear();
+    std::size_t size = 64 + (index.version ? index.version->size() : 0);
+    for (const auto& [path, entry] : index.files) {
+        size += path.size() + entry.digest.size() + 56;
+    }
+    out.reserve(size);
+    encode_index_pieces(index, out, std::string::npos, [](std::string& /*whole*/) { return true; });
+}
+
+AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
+    return save_index_with(path, [&index](int fd) {
+        std::string piece;
+        piece.reserve(kSavePiece + 4096);
+        int failure = 0;
+        encode_index_pieces(index, piece, kSavePiece, [fd, &failure](std::string& out) {
+            failure = write_all(fd, out.data(), out.size());
+            out.clear();
+            return failure == 0;
+        });
+        return failure;
+    });
+}
+
+AssetResult<void> save_index_document(const fs::path& path, std::string_view document) {
+    return save_index_with(path, [document](int fd) { return write_all(fd, document.data(), document.size()); });
 }
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,

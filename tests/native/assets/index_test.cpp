@@ -66,6 +66,24 @@ TEST(IndexSave, WritesCompactlyThroughATemporarySibling) {
     EXPECT_TRUE(read_file(path).starts_with(R"({"version":null,"files":{)"));
 }
 
+TEST(IndexSave, ALargeIndexIsWrittenWholeAcrossPieces) {
+    // Several megabytes: the file is written in pieces, whose joins must not
+    // lose or repeat a member.
+    World world;
+    const fs::path path = world.dataDir / "assets" / "srv" / "big.json";
+    LocalIndex index;
+    index.version = "v3";
+    for (std::uint64_t i = 0; i < 40000; ++i) {
+        index.files["folder " + std::to_string(i % 97) + "/fichier n°" + std::to_string(i) + ".bin"] =
+            IndexEntry{i, 1700000000000ULL + i, std::string(64, "0123456789abcdef"[i % 16])};
+    }
+    ASSERT_TRUE(save_index(path, index));
+    EXPECT_EQ(read_file(path), encode_index(index));
+    const LocalIndex reloaded = load_index(path);
+    EXPECT_EQ(reloaded.version, "v3");
+    EXPECT_EQ(reloaded.files, index.files);
+}
+
 TEST(IndexSave, ReportsFileSystemFailures) {
     World world;
     write_file(world.dataDir / "assets", "a file where the folder should be");

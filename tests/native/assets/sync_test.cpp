@@ -5,8 +5,10 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 
 namespace kestrova::assets {
 namespace {
@@ -280,11 +282,19 @@ TEST_F(Sync, CheckpointsEvery200CompletedFiles) {
     }
     publish(files);
     server.script("/main/f449", {{Fault::Kind::Status, 403}});
-    // By the time file 420 is asked for, at least 412 downloads have ended.
+    // Files 0 to 419 are all asked for before file 420, and nothing holds them
+    // back: while file 420 waits here, the 400th download ends and saves.
     std::optional<LocalIndex> midRun;
     server.on_request([&](const std::string& path) {
         if (path == "/main/f420") {
-            midRun = load_index(index_file());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            do {
+                midRun = load_index(index_file());
+                if (midRun->files.size() >= 400U) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } while (std::chrono::steady_clock::now() < deadline);
         }
     });
     ASSERT_FALSE(run());
