@@ -312,9 +312,12 @@ TEST_F(Sync, CancellationDuringDownloads) {
         files.push_back({"f" + std::to_string(i), "small " + std::to_string(i)});
     }
     publish(files);
-    server.script("/main/big.bin", {{Fault::Kind::Hold}});
+    // Every transfer stalls halfway, so none frees its slot before the cancel.
+    for (const auto& file : files) {
+        server.script("/main/" + file.path, {{Fault::Kind::Hold}});
+    }
     server.on_request([&](const std::string& path) {
-        if (path == "/main/big.bin") {
+        if (path.starts_with("/main/")) {
             cancel.store(true);
         }
     });
