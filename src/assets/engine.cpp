@@ -3,6 +3,7 @@
 #include "assets/check.hpp"
 #include "assets/discovery.hpp"
 #include "assets/downloads.hpp"
+#include "assets/file_ops.hpp"
 #include "assets/index.hpp"
 #include "assets/manifest_fetch.hpp"
 #include "assets/rules.hpp"
@@ -106,10 +107,8 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         return result;
     }
 
-    std::error_code ec;
-    fs::create_directories(packDir, ec);
-    if (ec) {
-        return kestrova::fail(io_error(ec.value(), packDir.string()));
+    if (auto made = create_directories_durably(packDir); !made) {
+        return kestrova::fail(std::move(made.error()));
     }
     DownloadContext downloads{.client = **client,
                               .baseUrl = request.baseUrl,

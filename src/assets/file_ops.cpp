@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrova::assets {
 
@@ -57,6 +58,27 @@ int sync_directory(const std::filesystem::path& dir) {
         return errno;
     }
     return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
+
+AssetResult<void> create_directories_durably(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code ec;
+    for (auto level = dir; !level.empty() && !std::filesystem::exists(level, ec); level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path()) {
+            break;
+        }
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        return kestrova::fail(io_error(ec.value(), dir.string()));
+    }
+    for (const auto& level : missing) {
+        if (const int err = sync_directory(level.parent_path()); err != 0) {
+            return kestrova::fail(io_error(err, level.parent_path().string()));
+        }
+    }
+    return {};
 }
 
 AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,

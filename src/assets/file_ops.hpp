@@ -37,6 +37,11 @@ int write_all(int fd, const char* data, std::size_t size);
 // Flushes a folder so that a rename inside it survives a power cut.
 int sync_directory(const std::filesystem::path& dir);
 
+// Creates `dir` and its missing parents, flushing the folder above each level
+// it made, so that files later installed below it cannot lose their path in a
+// power cut.
+AssetResult<void> create_directories_durably(const std::filesystem::path& dir);
+
 // Replaces `path` with `content`: temporary sibling `tempPath`, flushed, renamed, folder flushed.
 AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
                                std::string_view content);
