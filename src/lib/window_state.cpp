@@ -1,10 +1,9 @@
 #include "lib/window_state.hpp"
 
+#include "common/atomic_file.hpp"
 #include "config/app_config.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -82,26 +81,7 @@ Result<void, std::string> save_window_position(const std::filesystem::path& file
     if (std::ifstream in(file); in) {
         existing.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        return fail(file.parent_path().string() + ": " + ec.message());
-    }
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << with_position(existing, label, position);
-        out.flush();
-        if (!out) {
-            return fail(temporary.string() + ": " + std::strerror(errno));
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        return fail(file.string() + ": " + ec.message());
-    }
-    return {};
+    return write_file_atomically(file, with_position(existing, label, position));
 }
 
 } // namespace kestrova

@@ -1,13 +1,11 @@
 #include "platform/url_scheme_registration.hpp"
 
+#include "common/atomic_file.hpp"
 #include "config/app_config.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -16,35 +14,6 @@ namespace {
 
 std::string handler_file_name(const std::string& scheme) {
     return std::string(config::identifier) + "." + scheme + "-handler.desktop";
-}
-
-// Writes through a sibling temporary file so a half-written entry never
-// replaces a good one.
-Result<void, std::string> write_atomically(const std::filesystem::path& path, const std::string& content) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-        return fail(path.parent_path().string() + ": " + ec.message());
-    }
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return fail(temporary.string() + ": " + std::strerror(errno));
-        }
-        out << content;
-        out.flush();
-        if (!out) {
-            return fail(temporary.string() + ": " + std::strerror(errno));
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return fail(path.string() + ": " + ec.message());
-    }
-    return {};
 }
 
 } // namespace
@@ -93,7 +62,7 @@ Result<void, std::string> register_url_scheme(const std::string& scheme, const s
                               "Terminal=false\n"
                               "NoDisplay=true\n"
                               "MimeType=x-scheme-handler/" + scheme + ";\n";
-    if (auto written = write_atomically(path, entry); !written) {
+    if (auto written = write_file_atomically(path, entry); !written) {
         return written;
     }
 

@@ -1,3 +1,4 @@
+#include "common/atomic_file.hpp"
 #include "lib/bridge_script.hpp"
 #include "lib/deep_links.hpp"
 #include "lib/main_window.hpp"
@@ -6,8 +7,34 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 namespace kestrova {
 namespace {
+
+TEST(AtomicFile, CreatesFoldersReplacesContentAndReportsWhatFailed) {
+    const auto root = std::filesystem::temp_directory_path() / ("kestrova-atomic-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const auto file = root / "a" / "b" / "state.json";
+    ASSERT_TRUE(write_file_atomically(file, "first"));
+    ASSERT_TRUE(write_file_atomically(file, "second"));
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
+    EXPECT_FALSE(std::filesystem::exists(root / "a" / "b" / "state.json.tmp"));
+
+    // A folder where the file should go: the rename fails, its reason is kept
+    // and no temporary file is left behind.
+    const auto blocked = root / "blocked";
+    std::filesystem::create_directories(blocked / "inside");
+    const auto failed = write_file_atomically(blocked, "x");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), blocked.string() + ": Is a directory");
+    EXPECT_FALSE(std::filesystem::exists(root / "blocked.tmp"));
+    std::filesystem::remove_all(root);
+}
 
 TEST(DeepLinks, TakenOnlyWhenTheOnlyArgumentIsAKestrovaUrl) {
     const std::string callback = "kestrova://auth/callback?code=abc&state=xyz";
