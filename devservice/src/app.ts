@@ -3,11 +3,13 @@ import Fastify, { type FastifyInstance, type FastifyReply } from 'fastify';
 import { DownloadTokens } from './assets/downloadTokens.ts';
 import { FaultQueue, FileRequestLog } from './assets/faults.ts';
 import { fileServiceRoutes } from './assets/fileService.ts';
+import { installAccessChecks } from './auth/access.ts';
 import { LoginRequests } from './auth/loginRequests.ts';
+import { RateLimiter } from './auth/rateLimiter.ts';
 import { authRoutes } from './auth/routes.ts';
 import { SessionRegistry } from './auth/sessions.ts';
 import { createClock } from './clock.ts';
-import { type ServiceContext, bearerToken, isoNow } from './context.ts';
+import { type ServiceContext, authenticateUser, bearerToken, isoNow } from './context.ts';
 import { installErrorHandling } from './errors.ts';
 import { mediaRoutes } from './media.ts';
 import { notificationRoutes } from './notifications/routes.ts';
@@ -17,6 +19,7 @@ import { RequestLog } from './requestLog.ts';
 import { rulesRoutes } from './rules/routes.ts';
 import { serverRoutes } from './servers/routes.ts';
 import { Store } from './store.ts';
+import { controlGuard } from './testControl/guard.ts';
 import { TEST_PREFIX, testControlRoutes } from './testControl/routes.ts';
 
 export interface Service {
@@ -39,6 +42,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     store: new Store({ seedTime: options.seedTime, packSizeFactor: options.packSizeFactor }, clock.now),
     sessions,
     loginRequests: new LoginRequests(clock, options.loginRequestTtlSeconds),
+    rateLimits: { signIn: new RateLimiter(clock, options.rateLimit), token: new RateLimiter(clock, options.rateLimit) },
     downloads: new DownloadTokens(clock, options.downloadTokenTtlSeconds),
     faults: new FaultQueue(),
     fileRequests: new FileRequestLog(),
@@ -64,6 +68,14 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     parseJson(request, body as string, done);
   });
   installErrorHandling(app);
+  installAccessChecks(app, {
+    user: (request) => {
+      request.signedIn = authenticateUser(ctx, request);
+    },
+    control: controlGuard(ctx),
+    public: null,
+    download: null,
+  });
   // A write without a body is checked as an empty object, so optional bodies can stay optional.
   app.addHook('preValidation', async (request) => {
     if (request.body === undefined && ['POST', 'PUT', 'PATCH'].includes(request.method)) request.body = {};
@@ -89,7 +101,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     });
   });
 
-  app.get('/health', async () => ({ status: 'ok' }));
+  app.get('/health', { config: { access: 'public' } }, async () => ({ status: 'ok' }));
   authRoutes(app, ctx);
   serverRoutes(app, ctx);
   rulesRoutes(app, ctx);

@@ -2,6 +2,7 @@ import type { FastifyRequest } from 'fastify';
 import type { DownloadTokens } from './assets/downloadTokens.ts';
 import type { FaultQueue, FileRequestLog } from './assets/faults.ts';
 import type { LoginRequests } from './auth/loginRequests.ts';
+import type { RateLimiter } from './auth/rateLimiter.ts';
 import type { Authenticated, SessionRegistry } from './auth/sessions.ts';
 import type { Clock } from './clock.ts';
 import { failures, orThrow } from './errors.ts';
@@ -18,6 +19,8 @@ export interface ServiceContext {
   store: Store;
   sessions: SessionRegistry;
   loginRequests: LoginRequests;
+  /** Per client address: sign-in page and form; code exchange and renewal. */
+  rateLimits: { signIn: RateLimiter; token: RateLimiter };
   downloads: DownloadTokens;
   faults: FaultQueue;
   fileRequests: FileRequestLog;
@@ -39,13 +42,18 @@ export function bearerToken(request: FastifyRequest): string | null {
 }
 
 /** The user behind the request's access token, or a 401 refusal. */
-export function requireUser(ctx: ServiceContext, request: FastifyRequest): SignedIn {
+export function authenticateUser(ctx: ServiceContext, request: FastifyRequest): SignedIn {
   const token = bearerToken(request);
   if (!token) throw failures.unauthorized();
   const auth = orThrow(ctx.sessions.authenticate(token));
   const user = ctx.store.data.users.get(auth.userId);
   if (!user) throw failures.invalidToken();
   return { ...auth, user };
+}
+
+/** The signed-in user of the request, as the access check of the route found it. */
+export function requireUser(ctx: ServiceContext, request: FastifyRequest): SignedIn {
+  return request.signedIn ?? authenticateUser(ctx, request);
 }
 
 export function isoNow(ctx: ServiceContext): string {

@@ -16,7 +16,8 @@ try {
   const { options } = running.service.ctx;
   // First line of output: the address, for scripts that start the service on port 0.
   console.log(`Service communautaire Kestrova (simulation) à l'écoute : ${running.url}`);
-  if (options.testControl) console.log(`Contrôle de test actif sous ${running.url}/__test/`);
+  // Test helpers read the control token from this line; nothing else on the machine learns it.
+  if (options.testControl) console.log(`Contrôle de test actif sous ${running.url}/__test/ (jeton : ${options.controlToken})`);
   const stop = () => {
     void running.close().then(() => process.exit(0));
   };

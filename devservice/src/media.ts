@@ -26,7 +26,7 @@ const LOGIN_BACKDROP = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 160
 </svg>`;
 
 export function mediaRoutes(app: FastifyInstance): void {
-  app.get('/media/login-backdrop.svg', async (_request, reply) =>
+  app.get('/media/login-backdrop.svg', { config: { access: 'public' } }, async (_request, reply) =>
     reply.type('image/svg+xml').header('cache-control', 'public, max-age=3600').send(LOGIN_BACKDROP),
   );
 }

@@ -1,3 +1,6 @@
+import type { RateLimit } from './auth/rateLimiter.ts';
+import { randomToken } from './crypto.ts';
+
 /** Settings of one service instance. Everything has a default suited to `npm start`. */
 export interface ServiceOptions {
   /** 0 picks a free port. */
@@ -6,6 +9,8 @@ export interface ServiceOptions {
   host: string;
   /** Enables the `/__test/` control surface. */
   testControl: boolean;
+  /** Bearer token the control surface asks for; a random one is made for each start unless given. */
+  controlToken?: string;
   /** Where `redirect=web` sign-ins return when the login page's referrer names no allowed web origin. */
   webOrigin: string;
   /** Origins whose pages may call the API from a browser or the launcher's web view. */
@@ -19,6 +24,8 @@ export interface ServiceOptions {
   authCodeTtlSeconds: number;
   loginRequestTtlSeconds: number;
   downloadTokenTtlSeconds: number;
+  /** Per client address, on the sign-in routes and on the token routes (each counted apart). */
+  rateLimit: RateLimit;
   /** Public origin written into URLs the service hands out; by default http://localhost:<port>. */
   publicUrl?: string;
   logger: boolean;
@@ -41,6 +48,8 @@ export function defaultOptions(): ServiceOptions {
     authCodeTtlSeconds: 60,
     loginRequestTtlSeconds: 600,
     downloadTokenTtlSeconds: 600,
+    // Far above what a person or the test suites do, low enough to keep a flood from piling up state.
+    rateLimit: { requests: 120, windowSeconds: 60 },
     logger: false,
   };
 }
@@ -50,6 +59,7 @@ export function resolveOptions(given: Partial<ServiceOptions> = {}): ServiceOpti
   if (!options.allowedOrigins.includes(options.webOrigin)) {
     options.allowedOrigins = [...options.allowedOrigins, options.webOrigin];
   }
+  if (options.testControl && options.controlToken === undefined) options.controlToken = randomToken(32);
   return options;
 }
 

@@ -4,7 +4,7 @@ import { get as httpGet } from 'node:http';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { startServer, type RunningService } from '../src/index.ts';
 import { USER_IDS } from '../src/seed/users.ts';
-import { SEED_TIME, authHeader, readJson, signIn } from './helpers.ts';
+import { SEED_TIME, authHeader, controlFetch, readJson, signIn } from './helpers.ts';
 
 interface ServerAssets {
   packs: { name: string; version: string; fileCount: number; totalBytes: number; updatedAt: string }[];
@@ -41,6 +41,8 @@ async function call(path: string, init: RequestInit = {}) {
   return fetch(`${running.url}${path}`, init);
 }
 
+const control = (path: string, body?: unknown) => controlFetch(running, path, body);
+
 async function assetsOf(serverId: string): Promise<ServerAssets> {
   return readJson(call(`/servers/${serverId}/assets`, { headers: authHeader(accessToken) }));
 }
@@ -54,7 +56,7 @@ before(async () => {
 });
 after(async () => running.close());
 beforeEach(async () => {
-  await call('/__test/reset', { method: 'POST' });
+  await control('/reset');
   accessToken = (await signIn(running.service, USER_IDS.player)).accessToken;
 });
 
@@ -142,7 +144,7 @@ describe('file service', () => {
       assert.equal(response.status, status);
       if (error) assert.equal((await readJson(response)).error, error);
     }
-    await call('/__test/clock/advance', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ seconds: 601 }) });
+    await control('/clock/advance', { seconds: 601 });
     const expired = await fetch(url, { headers: authHeader(origin.token!) });
     assert.equal(expired.status, 401);
     assert.equal((await readJson(expired)).error, 'token_expired');
@@ -151,7 +153,7 @@ describe('file service', () => {
   it('refuses tokens expired through the test control, and a fresh assets answer works again', async () => {
     const before = await assetsOf('srv-origin');
     const url = fileUrl(before.baseUrl!, 'origin-core', 'LISEZ-MOI.txt');
-    assert.deepEqual(await readJson(call('/__test/files/expire-tokens', { method: 'POST' })), { expired: 1 });
+    assert.deepEqual(await readJson(control('/files/expire-tokens')), { expired: 1 });
     assert.equal((await fetch(url, { headers: authHeader(before.token!) })).status, 401);
     const fresh = await assetsOf('srv-origin');
     assert.equal((await fetch(url, { headers: authHeader(fresh.token!) })).status, 200);
@@ -170,11 +172,7 @@ describe('file service', () => {
 
   it('publishes a new pack version with changed and added files', async () => {
     const before = await manifestOf('srv-origin', 'origin-core');
-    const response = await call('/__test/packs/srv-origin/origin-core/publish', {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ changeFiles: 2, addFiles: 3 }),
-    });
+    const response = await control('/packs/srv-origin/origin-core/publish', { changeFiles: 2, addFiles: 3 });
     assert.equal(response.status, 201);
     const after = await manifestOf('srv-origin', 'origin-core');
     assert.notEqual(after.version, before.version);
@@ -190,7 +188,7 @@ describe('file service', () => {
     assert.equal(bytes.length, size);
     assert.equal(sha256(bytes), digest);
 
-    await call('/__test/reset', { method: 'POST' });
+    await control('/reset');
     accessToken = (await signIn(running.service, USER_IDS.player)).accessToken;
     assert.deepEqual(await manifestOf('srv-origin', 'origin-core'), before);
   });

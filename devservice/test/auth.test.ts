@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { getAuthed, loginUrl, newService, pickAccount, pkcePair, postJson, requestIdOf, signIn, submitLoginForm } from './helpers.ts';
+import { control, getAuthed, loginUrl, newService, pickAccount, pkcePair, postJson, requestIdOf, signIn, submitLoginForm } from './helpers.ts';
 
 describe('sign-in page', () => {
   it('lists the seeded accounts as plain form buttons', async () => {
@@ -93,7 +93,7 @@ describe('sign-in page', () => {
     assert.match(again.body, /introuvable/);
 
     const late = await service.app.inject({ url: loginUrl(pkcePair()) });
-    await postJson(service, '/__test/clock/advance', { seconds: 601 });
+    await control(service, '/clock/advance', { seconds: 601 });
     const answer = await submitLoginForm(service, { request: requestIdOf(late.body), account: USER_IDS.player });
     assert.equal(new URL(String(answer.headers.location)).searchParams.get('error'), 'expired');
   });
@@ -133,7 +133,7 @@ describe('code exchange with PKCE', () => {
     const service = newService();
     const pending = pkcePair();
     const code = (await pickAccount(service, pending, USER_IDS.player)).get('code');
-    await postJson(service, '/__test/clock/advance', { seconds: 61 });
+    await control(service, '/clock/advance', { seconds: 61 });
     const late = await postJson(service, '/auth/token', { code, codeVerifier: pending.verifier });
     assert.deepEqual(late.json(), { error: 'invalid_grant', message: 'Ce code de connexion a expiré.' });
     const unknown = await postJson(service, '/auth/token', { code: 'x'.repeat(43), codeVerifier: pending.verifier });
@@ -146,9 +146,9 @@ describe('session', () => {
     const service = newService({ accessTokenTtlSeconds: 30 });
     const grant = await signIn(service, USER_IDS.player);
     assert.equal(grant.expiresIn, 30);
-    await postJson(service, '/__test/clock/advance', { seconds: 29 });
+    await control(service, '/clock/advance', { seconds: 29 });
     assert.equal((await getAuthed(service, '/me', grant.accessToken)).statusCode, 200);
-    await postJson(service, '/__test/clock/advance', { seconds: 1 });
+    await control(service, '/clock/advance', { seconds: 1 });
     const expired = await getAuthed(service, '/me', grant.accessToken);
     assert.equal(expired.statusCode, 401);
     assert.equal(expired.json().error, 'token_expired');

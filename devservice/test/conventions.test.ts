@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { getAuthed, newService, postJson, signIn } from './helpers.ts';
+import { control, getAuthed, newService, postJson, signIn } from './helpers.ts';
 
 describe('error bodies', () => {
   it('answers every failure as { error, message } with a French message', async () => {
@@ -113,7 +113,7 @@ describe('test control', () => {
     const service = newService();
     const { accessToken } = await signIn(service, USER_IDS.player);
     await postJson(service, '/notifications/read-all', undefined, accessToken);
-    assert.equal((await postJson(service, '/__test/reset', {})).statusCode, 204);
+    assert.equal((await control(service, '/reset', {})).statusCode, 204);
     assert.equal((await getAuthed(service, '/me', accessToken)).statusCode, 401);
     const fresh = await signIn(service, USER_IDS.player);
     assert.equal((await getAuthed(service, '/notifications', fresh.accessToken)).json().unreadCount, 5);

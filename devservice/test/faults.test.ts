@@ -3,7 +3,7 @@ import { createHash } from 'node:crypto';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { startServer, type RunningService } from '../src/index.ts';
 import { USER_IDS } from '../src/seed/users.ts';
-import { SEED_TIME, authHeader, readJson, signIn } from './helpers.ts';
+import { SEED_TIME, authHeader, controlFetch, readJson, signIn } from './helpers.ts';
 
 const PATH = 'Maps/Centre-ville/Place du marché.umap';
 
@@ -16,13 +16,7 @@ let expected: { size: number; digest: string };
 
 const sha256 = (bytes: Uint8Array) => createHash('sha256').update(bytes).digest('hex');
 
-async function control(path: string, body?: unknown) {
-  return fetch(`${running.url}/__test${path}`, {
-    method: 'POST',
-    headers: body === undefined ? {} : { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-}
+const control = (path: string, body?: unknown) => controlFetch(running, path, body);
 
 async function fetchFile(url = fileUrl) {
   const response = await fetch(url, { headers: download });
@@ -99,12 +93,12 @@ describe('file service faults', () => {
     await control('/files/faults', { status: 503, pathContains: 'Phare' });
     assert.equal((await fetchFile()).status, 200);
     assert.equal((await fetchFile(urlOf('Maps/Port/Phare.umap'))).status, 503);
-    const log = await readJson(fetch(`${running.url}/__test/files/requests`));
+    const log = await readJson(controlFetch(running, '/files/requests', undefined, 'GET'));
     assert.deepEqual(
       log.map((entry: { path: string; status: number; fault: unknown }) => [entry.path, entry.status, entry.fault !== null]),
       [[PATH, 200, false], ['Maps/Port/Phare.umap', 503, true]],
     );
-    assert.deepEqual(await readJson(fetch(`${running.url}/__test/files/faults`)), []);
+    assert.deepEqual(await readJson(controlFetch(running, '/files/faults', undefined, 'GET')), []);
   });
 
   it('refuses a fault without any effect', async () => {

@@ -1,5 +1,6 @@
 import type { InjectOptions, LightMyRequestResponse } from 'fastify';
 import { createService, type Service } from '../src/app.ts';
+import type { RunningService } from '../src/index.ts';
 import { pkceChallenge, randomToken } from '../src/crypto.ts';
 import type { ServiceOptions } from '../src/options.ts';
 
@@ -71,6 +72,21 @@ export function getAuthed(service: Service, url: string, token: string): Promise
 }
 
 export const authHeader = (token: string) => ({ authorization: `Bearer ${token}` });
+
+/** The credential of the test control: the token the service made at start. */
+export const controlAuth = (service: Service) => authHeader(service.ctx.options.controlToken ?? '');
+
+/** A test-control call as the suites make it: with the control token, from no page. */
+export function control(service: Service, path: string, body?: unknown, method: InjectOptions['method'] = 'POST'): Promise<LightMyRequestResponse> {
+  return service.app.inject({ method, url: `/__test${path}`, payload: body as InjectOptions['payload'], headers: controlAuth(service) });
+}
+
+/** The same over the network, to a service started with `startServer`; a write always carries a JSON body. */
+export function controlFetch(running: RunningService, path: string, body?: unknown, method = 'POST'): Promise<Response> {
+  const write = method !== 'GET' && method !== 'DELETE';
+  const headers = { ...controlAuth(running.service), ...(write ? { 'content-type': 'application/json' } : {}) };
+  return fetch(`${running.url}/__test${path}`, { method, headers, body: write ? JSON.stringify(body ?? {}) : undefined });
+}
 
 /** A fetch answer's JSON body, typed loosely as tests read it. */
 // eslint-disable-next-line @typescript-eslint/no-explicit-any

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { getAuthed, newService, postJson, signIn } from './helpers.ts';
+import { control, getAuthed, newService, postJson, signIn } from './helpers.ts';
 
 interface Page {
   items: { id: string; readAt: string | null; createdAt: string }[];
@@ -61,7 +61,7 @@ describe('notification feed', () => {
     const service = newService();
     const { accessToken } = await signIn(service, USER_IDS.player);
     const first: Page = (await getAuthed(service, '/notifications?limit=5', accessToken)).json();
-    await postJson(service, '/__test/notifications', { userId: USER_IDS.player, type: 'ANNOUNCEMENT', title: 'Nouveauté' });
+    await control(service, '/notifications', { userId: USER_IDS.player, type: 'ANNOUNCEMENT', title: 'Nouveauté' });
     const second: Page = (await getAuthed(service, `/notifications?limit=5&cursor=${first.nextCursor}`, accessToken)).json();
     const everything: Page = (await getAuthed(service, '/notifications?limit=50', accessToken)).json();
     assert.deepEqual(second.items.map((i) => i.id), everything.items.slice(6, 11).map((i) => i.id));
@@ -80,7 +80,7 @@ describe('notification feed', () => {
     assert.equal((await postJson(service, '/notifications/read-all', undefined, accessToken)).statusCode, 204);
     assert.equal((await getAuthed(service, '/notifications', accessToken)).json().unreadCount, 0);
 
-    const events = (await service.app.inject({ url: '/__test/realtime/events' })).json();
+    const events = (await control(service, '/realtime/events', undefined, 'GET')).json();
     assert.deepEqual(
       events.map((e: { userId: string; event: string; payload: unknown }) => [e.userId, e.event, e.payload]),
       [

@@ -3,7 +3,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import { io, type Socket } from 'socket.io-client';
 import { startServer, type RunningService } from '../src/index.ts';
 import { USER_IDS } from '../src/seed/users.ts';
-import { SEED_TIME, readJson, signIn } from './helpers.ts';
+import { SEED_TIME, controlFetch, readJson, signIn } from './helpers.ts';
 
 let running: RunningService;
 
@@ -26,7 +26,7 @@ async function connected(auth: Record<string, unknown>): Promise<Socket> {
 }
 
 async function control(path: string, body: unknown) {
-  return readJson(fetch(`${running.url}/__test${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }));
+  return readJson(controlFetch(running, path, body));
 }
 
 /** Resolves with the next event of that name, or with 'none' when nothing came within a short wait. */
@@ -53,7 +53,7 @@ after(async () => {
 });
 beforeEach(async () => {
   for (const socket of sockets.splice(0)) socket.disconnect();
-  await fetch(`${running.url}/__test/reset`, { method: 'POST' });
+  await controlFetch(running, '/reset');
 });
 
 describe('realtime handshake', () => {
@@ -78,7 +78,7 @@ describe('realtime handshake', () => {
     const { accessToken } = await signIn(running.service, USER_IDS.player);
     const socket = await connected({ token: accessToken });
     assert.equal(socket.connected, true);
-    const connections = await readJson(fetch(`${running.url}/__test/realtime/connections`));
+    const connections = await readJson(controlFetch(running, '/realtime/connections', undefined, 'GET'));
     assert.deepEqual(connections.map((c: { userId: string }) => c.userId), [USER_IDS.player]);
   });
 });
@@ -110,11 +110,7 @@ describe('realtime events', () => {
       assert.deepEqual(await control('/realtime/emit', { userId: USER_IDS.player, event, payload }), { delivered: 1 });
       assert.deepEqual(await received, payload);
     }
-    const refused = await fetch(`${running.url}/__test/realtime/emit`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ userId: USER_IDS.player, event: 'chat:message', payload: {} }),
-    });
+    const refused = await controlFetch(running, '/realtime/emit', { userId: USER_IDS.player, event: 'chat:message', payload: {} });
     assert.equal(refused.status, 400);
   });
 

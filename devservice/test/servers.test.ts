@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { getAuthed, newService, postJson, signIn } from './helpers.ts';
+import { control, getAuthed, newService, postJson, signIn } from './helpers.ts';
 
 const SUMMARY_KEYS = ['accessType', 'bannerUrl', 'id', 'isPrivate', 'logoUrl', 'name', 'playerState', 'playersMax', 'playersOnline', 'slug', 'status', 'tagline', 'unreadPatchNotes'];
 
@@ -79,7 +79,7 @@ describe('rules acceptance', () => {
     assert.equal(listed.accepted, true);
     assert.ok(listed.acceptedAt);
 
-    await postJson(service, '/__test/clock/advance', { seconds: 600 });
+    await control(service, '/clock/advance', { seconds: 600 });
     assert.equal((await postJson(service, '/rules/rb-horizon/accept', { versionId: rulebook.currentVersion.id }, accessToken)).statusCode, 204);
     const again = (await getAuthed(service, '/rules/rb-horizon', accessToken)).json();
     assert.equal(again.acceptedAt, listed.acceptedAt);
@@ -88,7 +88,7 @@ describe('rules acceptance', () => {
   it('refuses an outdated or unknown version, and a rulebook with nothing published', async () => {
     const service = newService();
     const { accessToken } = await signIn(service, USER_IDS.player);
-    const published = (await postJson(service, '/__test/rules/rb-origin/publish', { changelog: 'Nouvelle règle.' })).json();
+    const published = (await control(service, '/rules/rb-origin/publish', { changelog: 'Nouvelle règle.' })).json();
     assert.equal(published.version, 4);
     assert.equal((await getAuthed(service, '/servers/origin', accessToken)).json().playerState.kind, 'RULES_PENDING');
 

@@ -28,25 +28,27 @@ describe('command line', () => {
     assert.equal(parseCommandLine(['--help'], {}).kind, 'help');
   });
 
-  it('starts as a process on a free port, test control enabled by the environment', async () => {
+  it('starts as a process on a free port, test control enabled by the environment behind the token it prints', async () => {
     const main = fileURLToPath(new URL('../src/main.ts', import.meta.url));
     const child = spawn(process.execPath, ['--import', 'tsx', main, '--port', '0'], {
       env: { ...process.env, KESTROVA_TEST_CONTROL: '1' },
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     try {
-      const url = await new Promise<string>((resolve, reject) => {
+      const [url, token] = await new Promise<[string, string]>((resolve, reject) => {
         let output = '';
         child.stdout.setEncoding('utf8');
         child.stdout.on('data', (chunk: string) => {
           output += chunk;
-          const match = /https?:\/\/\S+/.exec(output);
-          if (match) resolve(match[0]);
+          const address = /https?:\/\/\S+/.exec(output);
+          const controlToken = /\(jeton : ([\w-]+)\)/.exec(output);
+          if (address && controlToken) resolve([address[0], controlToken[1]]);
         });
         child.once('exit', (code) => reject(new Error(`exited with ${code}`)));
       });
       assert.deepEqual(await (await fetch(`${url}/health`)).json(), { status: 'ok' });
-      assert.equal((await fetch(`${url}/__test/reset`, { method: 'POST' })).status, 204);
+      assert.equal((await fetch(`${url}/__test/reset`, { method: 'POST' })).status, 401);
+      assert.equal((await fetch(`${url}/__test/reset`, { method: 'POST', headers: { authorization: `Bearer ${token}` } })).status, 204);
     } finally {
       const exited = new Promise((resolve) => child.once('exit', resolve));
       child.kill('SIGTERM');

@@ -1,6 +1,7 @@
 import type { Clock } from '../clock.ts';
 import { randomToken, sha256Hex } from '../crypto.ts';
 import { ApiFailure, ok, refused, type Result } from '../errors.ts';
+import { ExpiringMap } from '../expiringMap.ts';
 
 interface DownloadGrant {
   serverId: string;
@@ -8,14 +9,19 @@ interface DownloadGrant {
   expiresAt: number;
 }
 
-/** Short-lived bearer tokens of the file service, each valid for one server's files; kept by hash. */
+/**
+ * Short-lived bearer tokens of the file service, each valid for one server's files; kept by hash,
+ * and recognised as expired for one more lifetime before they are forgotten.
+ */
 export class DownloadTokens {
-  private readonly grants = new Map<string, DownloadGrant>();
+  private readonly grants: ExpiringMap<string, DownloadGrant>;
 
   constructor(
     private readonly clock: Clock,
     private readonly ttlSeconds: number,
-  ) {}
+  ) {
+    this.grants = new ExpiringMap(clock.now, { retentionMs: ttlSeconds * 1000 });
+  }
 
   issue(serverId: string, userId: string): { token: string; expiresAt: string } {
     const token = randomToken(32, 'kdt_');

@@ -59,7 +59,7 @@ export function fileServiceRoutes(app: FastifyInstance, ctx: ServiceContext): vo
     }
   };
 
-  app.get('/files/*', async (request, reply) => {
+  app.get('/files/*', { config: { access: 'download' } }, async (request, reply) => {
     const target = parseFileUrl(request.url);
     if (!target) throw failures.notFound('Fichier introuvable.');
     try {

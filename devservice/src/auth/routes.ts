@@ -1,9 +1,10 @@
-import type { FastifyInstance, FastifyReply } from 'fastify';
+import type { FastifyInstance, FastifyReply, FastifyRequest } from 'fastify';
 import { type ServiceContext, requireUser } from '../context.ts';
-import { orThrow } from '../errors.ts';
+import { ApiFailure, orThrow } from '../errors.ts';
 import type { Role, UserRecord } from '../model.ts';
-import { callbackUrl, type LoginClient, type LoginRequest } from './loginRequests.ts';
+import { type CallbackAnswer, callbackUrl, type LoginClient, type LoginRequest } from './loginRequests.ts';
 import { loginPage, messagePage } from './loginPage.ts';
+import type { RateLimiter } from './rateLimiter.ts';
 
 const APP_CALLBACK = 'kestrova://auth/callback';
 const CHALLENGE = /^[A-Za-z0-9_-]{43}$/;
@@ -42,8 +43,35 @@ function htmlPage(reply: FastifyReply, status: number, html: string) {
   return noStore(reply).code(status).type('text/html; charset=utf-8').send(html);
 }
 
-function sendBack(reply: FastifyReply, target: Pick<LoginRequest, 'returnTo' | 'state'>, answer: { code: string } | { error: string }) {
+function sendBack(reply: FastifyReply, target: Pick<LoginRequest, 'returnTo' | 'state'>, answer: CallbackAnswer) {
   return noStore(reply).redirect(callbackUrl(target.returnTo, answer, target.state), 303);
+}
+
+/** What is wrong with a sign-in query, as the OAuth error answer explains it; null when it can go on. */
+function invalidSignIn(query: Record<string, string | undefined>): CallbackAnswer | null {
+  const { client, code_challenge: challenge, code_challenge_method: method } = query;
+  if (client !== 'launcher' && client !== 'admin') return { error: 'invalid_request', description: 'client inconnu' };
+  // The launcher is a public client: only PKCE ties the code to the app that asked for it.
+  if (challenge === undefined && client === 'launcher') return { error: 'invalid_request', description: 'code_challenge requis (S256)' };
+  if (challenge !== undefined && !CHALLENGE.test(challenge)) return { error: 'invalid_request', description: 'code_challenge invalide' };
+  if (method !== undefined && method !== 'S256') {
+    return { error: 'invalid_request', description: 'code_challenge_method non pris en charge (S256 seulement)' };
+  }
+  return null;
+}
+
+/**
+ * Refuses a client address beyond its rate before anything of the request is read:
+ * the sign-in page answers in HTML, the token routes with the error body.
+ */
+function rateLimited(limiter: RateLimiter, answer: 'page' | 'json') {
+  return async (request: FastifyRequest, reply: FastifyReply) => {
+    const waitSeconds = limiter.take(request.ip);
+    if (waitSeconds === 0) return;
+    void reply.header('retry-after', String(waitSeconds));
+    if (answer === 'json') throw new ApiFailure(429, 'rate_limited', 'Trop de requêtes. Réessaie dans un instant.');
+    return htmlPage(reply, 429, messagePage('Trop de tentatives', 'Trop de demandes de connexion depuis cette adresse. Réessaie dans un instant.'));
+  };
 }
 
 const tokenBody = {
@@ -65,18 +93,18 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     done(null, Object.fromEntries(new URLSearchParams(body as string)));
   });
 
-  app.get<{ Querystring: Record<string, string | undefined> }>('/auth/discord/login', async (request, reply) => {
+  const signInRoute = { config: { access: 'public' as const }, onRequest: rateLimited(ctx.rateLimits.signIn, 'page') };
+  const tokenRoute = { config: { access: 'public' as const }, onRequest: rateLimited(ctx.rateLimits.token, 'json') };
+
+  app.get<{ Querystring: Record<string, string | undefined> }>('/auth/discord/login', signInRoute, async (request, reply) => {
     const { client, code_challenge: codeChallenge, state, redirect = 'app' } = request.query;
     if (redirect !== 'app' && redirect !== 'web') {
       return htmlPage(reply, 400, messagePage('Requête de connexion invalide', "L'adresse de retour demandée n'existe pas. Relance la connexion depuis le launcher."));
     }
     const returnTo = redirect === 'app' ? APP_CALLBACK : `${webReturnOrigin(ctx, request.headers.referer)}/#/auth/callback`;
     const stateValid = state === undefined || (typeof state === 'string' && state.length >= 8 && state.length <= 128);
-    const valid =
-      (client === 'launcher' || client === 'admin') &&
-      (codeChallenge === undefined || (typeof codeChallenge === 'string' && CHALLENGE.test(codeChallenge))) &&
-      stateValid;
-    if (!valid) return sendBack(reply, { returnTo, state: stateValid ? (state ?? null) : null }, { error: 'invalid_request' });
+    const invalid = stateValid ? invalidSignIn(request.query) : { error: 'invalid_request', description: 'state invalide' };
+    if (invalid) return sendBack(reply, { returnTo, state: stateValid ? (state ?? null) : null }, invalid);
     const pending = ctx.loginRequests.open({
       client: client === 'admin' ? 'admin' : 'launcher',
       codeChallenge: codeChallenge ?? null,
@@ -87,7 +115,7 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return htmlPage(reply, 200, loginPage(pending.id, CLIENT_LABELS[pending.client], accounts));
   });
 
-  app.post<{ Body: Record<string, string | undefined> | undefined }>('/auth/discord/authorize', async (request, reply) => {
+  app.post<{ Body: Record<string, string | undefined> | undefined }>('/auth/discord/authorize', signInRoute, async (request, reply) => {
     const form = request.body ?? {};
     const taken = ctx.loginRequests.take(form.request ?? '');
     if (taken.kind === 'unknown') {
@@ -106,11 +134,11 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return sendBack(reply, pending, { code });
   });
 
-  app.post<{ Body: { code: string; codeVerifier: string } }>('/auth/token', { schema: { body: tokenBody } }, async (request) => {
+  app.post<{ Body: { code: string; codeVerifier: string } }>('/auth/token', { ...tokenRoute, schema: { body: tokenBody } }, async (request) => {
     return orThrow(ctx.sessions.exchangeCode(request.body.code, request.body.codeVerifier));
   });
 
-  app.post<{ Body: { refreshToken?: string } | undefined }>('/auth/refresh', { schema: { body: refreshBody } }, async (request) => {
+  app.post<{ Body: { refreshToken?: string } | undefined }>('/auth/refresh', { ...tokenRoute, schema: { body: refreshBody } }, async (request) => {
     return orThrow(ctx.sessions.refresh(request.body?.refreshToken));
   });
 
@@ -132,7 +160,7 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return { user: user.profile, roles: user.roles };
   });
 
-  app.get('/launcher/appearance', async () => {
+  app.get('/launcher/appearance', { config: { access: 'public' } }, async () => {
     const appearance = ctx.store.data.appearance;
     const url = appearance.loginImageUrl;
     return { ...appearance, loginImageUrl: url?.startsWith('/') ? `${ctx.publicUrl()}${url}` : url };

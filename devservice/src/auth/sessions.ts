@@ -1,6 +1,7 @@
 import type { Clock } from '../clock.ts';
 import { pkceMatches, randomToken, sha256Hex } from '../crypto.ts';
 import { ApiFailure, ok, refused, type Result } from '../errors.ts';
+import { ExpiringMap } from '../expiringMap.ts';
 
 export interface SessionLifetimes {
   accessTokenTtlSeconds: number;
@@ -31,8 +32,14 @@ interface Session {
   userId: string;
   /** SHA-256 of the refresh token currently valid. */
   currentRefreshHash: string;
-  refreshExpiresAt: number;
-  revoked: boolean;
+  /** When the current refresh token lapses; the session ends with it. */
+  expiresAt: number;
+}
+
+/** A refresh token handed out, current or retired, kept until its own lifetime is over to recognise reuse. */
+interface IssuedRefresh {
+  sessionId: string;
+  expiresAt: number;
 }
 
 interface AccessToken extends Authenticated {
@@ -45,18 +52,29 @@ const refreshRefused = (code: string, message: string) => new ApiFailure(401, co
 /**
  * Authorization codes, sessions, refresh-token rotation and access tokens of one service instance.
  * Tokens are opaque random values, kept only as their SHA-256 so that a dump of the maps holds no credential.
+ * Everything is forgotten once it has lapsed on the service clock; codes and access tokens are still
+ * recognised for one more lifetime, so that a late presentation is answered "expired" rather than "unknown".
  */
 export class SessionRegistry {
-  private readonly codes = new Map<string, AuthCode>();
-  private readonly sessions = new Map<string, Session>();
-  /** Every refresh token ever handed out (by hash), current or retired, to recognise reuse. */
-  private readonly refreshTokens = new Map<string, string>();
-  private readonly accessTokens = new Map<string, AccessToken>();
+  private readonly codes: ExpiringMap<string, AuthCode>;
+  private readonly sessions: ExpiringMap<string, Session>;
+  private readonly refreshTokens: ExpiringMap<string, IssuedRefresh>;
+  private readonly accessTokens: ExpiringMap<string, AccessToken>;
 
   constructor(
     private readonly clock: Clock,
     private readonly lifetimes: SessionLifetimes,
-  ) {}
+  ) {
+    this.codes = new ExpiringMap(clock.now, { retentionMs: lifetimes.authCodeTtlSeconds * 1000 });
+    this.accessTokens = new ExpiringMap(clock.now, { retentionMs: lifetimes.accessTokenTtlSeconds * 1000 });
+    this.sessions = new ExpiringMap(clock.now, { retentionMs: 0 });
+    this.refreshTokens = new ExpiringMap(clock.now, { retentionMs: 0 });
+  }
+
+  /** How many entries of each kind are held, to show that lapsed ones are let go. */
+  held(): { codes: number; sessions: number; refreshTokens: number; accessTokens: number } {
+    return { codes: this.codes.size, sessions: this.sessions.size, refreshTokens: this.refreshTokens.size, accessTokens: this.accessTokens.size };
+  }
 
   issueCode(userId: string, codeChallenge: string | null): string {
     const code = randomToken(32);
@@ -85,23 +103,16 @@ export class SessionRegistry {
 
   /** Opens a session directly (test control and the code exchange). */
   openSession(userId: string): TokenGrant {
-    const session: Session = {
-      id: randomToken(12, 'ses_'),
-      userId,
-      currentRefreshHash: '',
-      refreshExpiresAt: 0,
-      revoked: false,
-    };
-    this.sessions.set(session.id, session);
+    const session: Session = { id: randomToken(12, 'ses_'), userId, currentRefreshHash: '', expiresAt: 0 };
     return { ...this.issueAccess(session), refreshToken: this.rotateRefresh(session) };
   }
 
-  /** Rotates the refresh token; presenting a retired one revokes the whole session. */
+  /** Rotates the refresh token; presenting a retired one ends the whole session. */
   refresh(refreshToken: string | undefined): Result<TokenGrant> {
     const refreshHash = refreshToken === undefined ? undefined : sha256Hex(refreshToken);
-    const sessionId = refreshHash === undefined ? undefined : this.refreshTokens.get(refreshHash);
-    const session = sessionId === undefined ? undefined : this.sessions.get(sessionId);
-    if (!session || session.revoked) {
+    const issued = refreshHash === undefined ? undefined : this.refreshTokens.get(refreshHash);
+    const session = issued && this.sessions.get(issued.sessionId);
+    if (!session) {
       return refused(refreshRefused('invalid_refresh_token', 'Session expirée. Reconnecte-toi.'));
     }
     if (session.currentRefreshHash !== refreshHash) {
@@ -110,7 +121,7 @@ export class SessionRegistry {
         refreshRefused('refresh_token_reused', 'Cette session a été fermée par sécurité. Reconnecte-toi.'),
       );
     }
-    if (this.clock.now() >= session.refreshExpiresAt) {
+    if (this.clock.now() >= session.expiresAt) {
       this.revokeSession(session.id);
       return refused(refreshRefused('invalid_refresh_token', 'Session expirée. Reconnecte-toi.'));
     }
@@ -119,8 +130,7 @@ export class SessionRegistry {
 
   authenticate(accessToken: string): Result<Authenticated> {
     const entry = this.accessTokens.get(sha256Hex(accessToken));
-    const session = entry && this.sessions.get(entry.sessionId);
-    if (!entry || !session || session.revoked) {
+    if (!entry || !this.sessions.get(entry.sessionId)) {
       return refused(new ApiFailure(401, 'invalid_token', 'Ta session a expiré. Reconnecte-toi.'));
     }
     if (this.clock.now() >= entry.expiresAt) {
@@ -131,19 +141,13 @@ export class SessionRegistry {
 
   /** Ends one session: its refresh token and every access token it issued stop working. */
   revokeSession(sessionId: string): void {
-    const session = this.sessions.get(sessionId);
-    if (session) session.revoked = true;
+    this.sessions.delete(sessionId);
   }
 
   /** Ends every session of a user; answers the ids of the sessions ended. */
   revokeUser(userId: string): string[] {
-    const ended: string[] = [];
-    for (const session of this.sessions.values()) {
-      if (session.userId === userId && !session.revoked) {
-        session.revoked = true;
-        ended.push(session.id);
-      }
-    }
+    const ended = [...this.sessions.values()].filter((session) => session.userId === userId).map((session) => session.id);
+    for (const id of ended) this.sessions.delete(id);
     return ended;
   }
 
@@ -178,11 +182,13 @@ export class SessionRegistry {
     return { accessToken, expiresIn };
   }
 
+  /** Hands out the session's next refresh token; the session lives as long as that token. */
   private rotateRefresh(session: Session): string {
     const token = randomToken(48, 'krt_');
     session.currentRefreshHash = sha256Hex(token);
-    session.refreshExpiresAt = this.clock.now() + this.lifetimes.refreshTokenTtlSeconds * 1000;
-    this.refreshTokens.set(session.currentRefreshHash, session.id);
+    session.expiresAt = this.clock.now() + this.lifetimes.refreshTokenTtlSeconds * 1000;
+    this.sessions.set(session.id, session);
+    this.refreshTokens.set(session.currentRefreshHash, { sessionId: session.id, expiresAt: session.expiresAt });
     return token;
   }
 }

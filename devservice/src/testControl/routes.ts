@@ -35,6 +35,8 @@ export function resetService(ctx: ServiceContext, seedTime?: string): void {
   ctx.store.reset(seedTime);
   ctx.sessions.clear();
   ctx.loginRequests.clear();
+  ctx.rateLimits.signIn.clear();
+  ctx.rateLimits.token.clear();
   ctx.downloads.clear();
   ctx.faults.clear();
   ctx.fileRequests.clear();
@@ -43,8 +45,17 @@ export function resetService(ctx: ServiceContext, seedTime?: string): void {
   ctx.realtime.clearEvents();
 }
 
-/** Routes that let end-to-end suites drive the service. Registered only when started for tests. */
-export function testControlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
+/** Routes that let end-to-end suites drive the service. Registered only when started for tests, each behind the control token. */
+export function testControlRoutes(root: FastifyInstance, ctx: ServiceContext): void {
+  void root.register(async (app) => {
+    app.addHook('onRoute', (route) => {
+      route.config = { ...route.config, access: 'control' };
+    });
+    controlRoutes(app, ctx);
+  });
+}
+
+function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   const knownUser = (userId: string) => {
     const user = ctx.store.data.users.get(userId);
     if (!user) throw failures.notFound('Utilisateur inconnu.');
