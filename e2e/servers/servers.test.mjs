@@ -14,6 +14,8 @@ import { after, before, beforeEach, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { waitFor } from '../support/processes.mjs';
+import { controlHeaders, controlTokenIn, useControlToken } from '../support/service.mjs';
 
 const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const servicePort = Number(process.env.KESTROVA_E2E_SERVICE_PORT ?? 3000);
@@ -56,7 +58,7 @@ async function run(command, args, options) {
 async function control(path, body) {
   const response = await fetch(`${serviceUrl}/__test${path}`, {
     method: 'POST',
-    headers: { 'content-type': 'application/json' },
+    headers: { ...controlHeaders(), 'content-type': 'application/json' },
     body: JSON.stringify(body ?? {}),
   });
   if (!response.ok) assert.fail(`${path}: ${response.status} ${await response.text()}`);
@@ -79,6 +81,8 @@ before(async () => {
   if (!(await answers(`${serviceUrl}/health`))) {
     const service = start('npx', ['tsx', 'src/main.ts', '--test-control', '--port', String(servicePort)], { cwd: join(root, 'devservice') });
     await waitForUrl(`${serviceUrl}/health`, service);
+    // The control token comes on the line after the address, once listening.
+    useControlToken(await waitFor(() => controlTokenIn(service.output()), { timeoutMs: 5000, what: 'the test-control token' }));
   }
   if (!(await answers(webUrl))) {
     await run('npx', ['vite', 'build', '--logLevel', 'warn'], { cwd: join(root, 'ui'), env: { ...process.env, VITE_API_BASE_URL: serviceUrl } });
