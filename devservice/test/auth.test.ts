@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import type { InjectOptions } from 'fastify';
 import { USER_IDS } from '../src/seed/users.ts';
 import { control, getAuthed, loginUrl, newService, pickAccount, pkcePair, postJson, requestIdOf, signIn, submitLoginForm } from './helpers.ts';
 
@@ -26,6 +27,9 @@ describe('sign-in page', () => {
       { client: 'launcher', code_challenge: `${good.challenge.slice(1)}+`, state: good.state },
       { client: 'launcher', code_challenge: good.challenge, state: 'court' },
       { code_challenge: good.challenge, state: good.state },
+      // The launcher signs in with PKCE S256 or not at all.
+      { client: 'launcher', state: good.state },
+      { client: 'launcher', code_challenge: good.challenge, code_challenge_method: 'plain', state: good.state },
     ];
     for (const query of cases) {
       const response = await service.app.inject({ url: `/auth/discord/login?${new URLSearchParams(query)}` });
@@ -36,6 +40,10 @@ describe('sign-in page', () => {
       assert.equal(location.searchParams.has('code'), false);
       assert.equal(location.searchParams.get('state'), query.state === 'court' ? null : good.state);
     }
+    const explained = await service.app.inject({ url: `/auth/discord/login?${new URLSearchParams({ client: 'launcher', state: good.state })}` });
+    assert.equal(new URL(String(explained.headers.location)).searchParams.get('error_description'), 'code_challenge requis (S256)');
+    const named = new URLSearchParams({ client: 'launcher', code_challenge: good.challenge, code_challenge_method: 'S256', state: good.state });
+    assert.equal((await service.app.inject({ url: `/auth/discord/login?${named}` })).statusCode, 200);
     const badRedirect = await service.app.inject({ url: `/auth/discord/login?client=launcher&redirect=ailleurs` });
     assert.equal(badRedirect.statusCode, 400);
     assert.match(badRedirect.body, /Requête de connexion invalide/);
@@ -216,5 +224,64 @@ describe('session', () => {
     assert.deepEqual(appearance, { loginImageUrl: 'http://localhost:3000/media/login-backdrop.svg', loginImageFocusX: 62, loginImageFocusY: 40 });
     const image = await service.app.inject({ url: '/media/login-backdrop.svg' });
     assert.equal(image.headers['content-type'], 'image/svg+xml');
+  });
+});
+
+describe('flood protection', () => {
+  const limit = { requests: 3, windowSeconds: 60 };
+  const json = { 'content-type': 'application/json' };
+  const cases: { name: string; request: InjectOptions; page: boolean }[] = [
+    { name: 'sign-in page', request: { url: loginUrl(pkcePair()) }, page: true },
+    {
+      name: 'sign-in form',
+      request: { method: 'POST', url: '/auth/discord/authorize', payload: 'request=inconnue', headers: { 'content-type': 'application/x-www-form-urlencoded' } },
+      page: true,
+    },
+    // Counted and refused before the body is read: the refused one is not even JSON.
+    { name: 'code exchange', request: { method: 'POST', url: '/auth/token', payload: '{"code":', headers: json }, page: false },
+    { name: 'renewal', request: { method: 'POST', url: '/auth/refresh', payload: '{"refreshToken":', headers: json }, page: false },
+  ];
+
+  it('answers 429 beyond the rate of one address, on each sign-in and token route', async () => {
+    for (const { name, request, page } of cases) {
+      const service = newService({ rateLimit: limit });
+      for (let i = 0; i < limit.requests; i += 1) assert.notEqual((await service.app.inject(request)).statusCode, 429, name);
+      const refused = await service.app.inject(request);
+      assert.equal(refused.statusCode, 429, name);
+      assert.equal(refused.headers['retry-after'], '60', name);
+      if (page) assert.match(refused.body, /Trop de demandes de connexion/, name);
+      else assert.deepEqual(refused.json(), { error: 'rate_limited', message: 'Trop de requêtes. Réessaie dans un instant.' }, name);
+
+      assert.notEqual((await service.app.inject({ ...request, remoteAddress: '127.0.0.2' })).statusCode, 429, `${name}, another address`);
+      await control(service, '/clock/advance', { seconds: 60 });
+      assert.notEqual((await service.app.inject(request)).statusCode, 429, `${name}, next window`);
+    }
+  });
+
+  it('counts sign-in pages and token calls apart, and forgets the count on reset', async () => {
+    const service = newService({ rateLimit: limit });
+    for (let i = 0; i <= limit.requests; i += 1) await service.app.inject(cases[0].request);
+    assert.equal((await service.app.inject(cases[0].request)).statusCode, 429);
+    assert.equal((await postJson(service, '/auth/refresh', {})).statusCode, 401);
+    await control(service, '/reset', {});
+    assert.equal((await service.app.inject(cases[0].request)).statusCode, 200);
+  });
+
+  it('forgets lapsed sign-ins, codes and tokens', async () => {
+    const service = newService({ refreshTokenTtlSeconds: 3600 });
+    for (let i = 0; i < 30; i += 1) await service.app.inject({ url: loginUrl(pkcePair()) });
+    for (let i = 0; i < 5; i += 1) await pickAccount(service, pkcePair(), USER_IDS.player);
+    const grant = await signIn(service, USER_IDS.player);
+    assert.equal((await postJson(service, '/auth/refresh', { refreshToken: grant.refreshToken })).statusCode, 200);
+    assert.equal(service.ctx.loginRequests.size, 30);
+    assert.deepEqual(service.ctx.sessions.held(), { codes: 6, sessions: 1, refreshTokens: 2, accessTokens: 2 });
+
+    await control(service, '/clock/advance', { seconds: 2 * 3600 });
+    const late = await signIn(service, USER_IDS.player);
+    assert.equal(service.ctx.loginRequests.size, 0);
+    assert.deepEqual(service.ctx.sessions.held(), { codes: 1, sessions: 1, refreshTokens: 1, accessTokens: 1 });
+    // What was forgotten is refused as unknown; what is held still works.
+    assert.equal((await postJson(service, '/auth/refresh', { refreshToken: grant.refreshToken })).json().error, 'invalid_refresh_token');
+    assert.equal((await getAuthed(service, '/me', late.accessToken)).statusCode, 200);
   });
 });

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { control, getAuthed, newService, postJson, signIn } from './helpers.ts';
+import type { InjectOptions } from 'fastify';
+import { authHeader, control, controlAuth, getAuthed, newService, postJson, signIn } from './helpers.ts';
 
 describe('error bodies', () => {
   it('answers every failure as { error, message } with a French message', async () => {
@@ -101,6 +102,53 @@ describe('cross-origin calls', () => {
 });
 
 describe('test control', () => {
+  const routes: InjectOptions[] = [
+    { method: 'POST', url: '/__test/reset' },
+    { method: 'POST', url: '/__test/sessions', payload: { userId: USER_IDS.admin } },
+    { method: 'POST', url: '/__test/clock/advance', payload: { seconds: 1 } },
+    { method: 'GET', url: '/__test/requests' },
+    { method: 'DELETE', url: '/__test/files/faults' },
+    { method: 'PUT', url: '/__test/appearance', payload: { loginImageUrl: null, loginImageFocusX: 1, loginImageFocusY: 1 } },
+  ];
+
+  it('answers only the helpers: a loopback host, no foreign page, the control token', async () => {
+    const service = newService({ publicUrl: 'http://localhost:3000' });
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const token = controlAuth(service);
+    const refusals: { name: string; headers: Record<string, string>; status: number }[] = [
+      { name: 'no token', headers: {}, status: 401 },
+      { name: 'another token', headers: authHeader('x'.repeat(43)), status: 401 },
+      { name: "a player's access token", headers: authHeader(accessToken), status: 401 },
+      { name: 'rebound host name', headers: { ...token, host: 'evil.example:3000' }, status: 403 },
+      { name: 'look-alike host name', headers: { ...token, host: 'localhost.evil.example' }, status: 403 },
+      { name: 'foreign page', headers: { ...token, origin: 'https://evil.example' }, status: 403 },
+      { name: 'the web interface', headers: { ...token, origin: 'http://localhost:1420' }, status: 403 },
+      { name: 'opaque origin', headers: { ...token, origin: 'null' }, status: 403 },
+    ];
+    for (const route of routes) {
+      for (const { name, headers, status } of refusals) {
+        const response = await service.app.inject({ ...route, headers });
+        assert.equal(response.statusCode, status, `${route.method} ${route.url}, ${name}`);
+        assert.equal(response.json().error, status === 401 ? 'unauthorized' : 'forbidden');
+      }
+    }
+    assert.equal(service.ctx.sessions.held().sessions, 1, 'no refused call minted a session');
+    assert.equal((await getAuthed(service, '/me', accessToken)).statusCode, 200, 'no refused call reset the service');
+
+    const accepted = [
+      { ...token },
+      { ...token, host: '127.0.0.1:3000' },
+      { ...token, host: '[::1]:3000' },
+      { ...token, origin: 'http://localhost:3000' },
+    ];
+    for (const route of routes) {
+      for (const headers of accepted) {
+        const response = await service.app.inject({ ...route, headers });
+        assert.ok(response.statusCode < 300, `${route.method} ${route.url}, ${JSON.stringify(headers)}: ${response.statusCode}`);
+      }
+    }
+  });
+
   it('does not exist unless the service was started for tests', async () => {
     const service = newService({ testControl: false });
     for (const url of ['/__test/reset', '/__test/sessions', '/__test/files/faults']) {
@@ -117,5 +165,40 @@ describe('test control', () => {
     assert.equal((await getAuthed(service, '/me', accessToken)).statusCode, 401);
     const fresh = await signIn(service, USER_IDS.player);
     assert.equal((await getAuthed(service, '/notifications', fresh.accessToken)).json().unreadCount, 5);
+  });
+});
+
+describe('credentials before bodies', () => {
+  const routes: InjectOptions[] = [
+    { method: 'PUT', url: '/me/notification-preferences' },
+    { method: 'POST', url: '/rules/rb-origin/accept' },
+    { method: 'POST', url: '/notifications/read-all' },
+    { method: 'POST', url: '/servers/srv-origin/launch' },
+    { method: 'POST', url: '/auth/logout' },
+    { method: 'POST', url: '/__test/sessions' },
+  ];
+  const bodies = [
+    { name: 'broken JSON', payload: '{"versionId":', type: 'application/json' },
+    { name: 'over the size limit', payload: `{"x":"${'a'.repeat(2 * 1024 * 1024)}"}`, type: 'application/json' },
+    { name: 'unknown content type', payload: 'bonjour', type: 'text/plain' },
+  ];
+
+  it('refuses a request without credentials before reading its body', async () => {
+    const service = newService();
+    for (const route of routes) {
+      for (const { name, payload, type } of bodies) {
+        const response = await service.app.inject({ ...route, payload, headers: { 'content-type': type } });
+        const what = `${route.method} ${route.url}, ${name}`;
+        assert.equal(response.statusCode, 401, what);
+        assert.equal(response.json().error, 'unauthorized', what);
+      }
+    }
+    // The launcher must still be able to read the refusal, to renew its session.
+    const fromLauncher = await service.app.inject({ ...routes[0], payload: bodies[0].payload, headers: { 'content-type': 'application/json', origin: 'app://localhost' } });
+    assert.equal(fromLauncher.statusCode, 401);
+    assert.equal(fromLauncher.headers['access-control-allow-origin'], 'app://localhost');
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const signedIn = await service.app.inject({ ...routes[0], payload: bodies[0].payload, headers: { 'content-type': 'application/json', ...authHeader(accessToken) } });
+    assert.equal(signedIn.json().error, 'invalid_json');
   });
 });
