@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createConnection, createServer } from 'node:net';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -175,3 +176,43 @@ test('on a screen smaller than the window, the window is shrunk to the work area
     xvfb.kill();
   }
 });
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+function listening(port) {
+  return new Promise((resolve) => {
+    const socket = createConnection({ host: '127.0.0.1', port });
+    socket.once('connect', () => { socket.destroy(); resolve(true); });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+// WebKit's inspector variables open an unauthenticated port; the launcher
+// drops them, except in a test build started for automation (WebDriver's way
+// in), which here shows that the probe does see a listener when there is one.
+for (const { args, opened } of [{ args: [], opened: false }, { args: ['--automation'], opened: true }]) {
+  test(`inspector variables ${opened ? 'are kept with' : 'open no port without'} --automation`, async () => {
+    const ports = [await freePort(), await freePort()];
+    const first = launch(args, freshEnv({
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${ports[0]}`,
+      WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${ports[1]}`,
+    }));
+    try {
+      await waitFor(() => visibleWindows().length === 1, 15000, 'a visible window');
+      if (opened) {
+        for (const port of ports) await waitFor(() => listening(port), 10000, `a listener on ${port}`);
+      } else {
+        await sleep(1500);
+        assert.deepEqual(await Promise.all(ports.map(listening)), [false, false]);
+      }
+    } finally {
+      await stop(first);
+    }
+  });
+}
