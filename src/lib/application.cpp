@@ -194,7 +194,8 @@ class Application {
                             config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end(),
                             ShellOperations::Hooks{[this](int code) { end_process(code); },
                                                    [this] { restart(); },
-                                                   [this] { save_window_state(); }}};
+                                                   [this] { save_window_state(); }},
+                            {}};
         auto launcher = Launcher::create(parts);
         if (!launcher) {
             fail_start(launcher.error());

@@ -2,7 +2,7 @@
 // hidden start, and a start that fails. Needs Xvfb and a session bus.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createConnection, createServer } from 'node:net';
 import { join } from 'node:path';
@@ -193,23 +193,42 @@ function listening(port) {
   });
 }
 
-// WebKit's inspector variables open an unauthenticated port; the launcher
-// drops them, except in a test build started for automation (WebDriver's way
-// in), which here shows that the probe does see a listener when there is one.
-for (const { args, opened } of [{ args: [], opened: false }, { args: ['--automation'], opened: true }]) {
-  test(`inspector variables ${opened ? 'are kept with' : 'open no port without'} --automation`, async () => {
+// What WebKit's own processes, started by the launcher, find in their environment.
+function webkitChildEnvironments(pid) {
+  const children = spawnSync('ps', ['-o', 'pid=', '--ppid', String(pid)], { encoding: 'utf8' }).stdout
+    .split('\n').map((line) => line.trim()).filter(Boolean);
+  return children.map((child) => {
+    try {
+      return readFileSync(`/proc/${child}/environ`, 'latin1').split('\0');
+    } catch {
+      return [];
+    }
+  });
+}
+
+// WebKit's inspector variables open an unauthenticated port (the HTTP one
+// listens as soon as the first web context starts). The launcher drops them
+// before that, except in a test build started for automation (WebDriver's way
+// in): that case shows the probes do see a listener and the variables.
+const inspectorVariables = ['WEBKIT_INSPECTOR_SERVER', 'WEBKIT_INSPECTOR_HTTP_SERVER'];
+for (const { args, kept } of [{ args: [], kept: false }, { args: ['--automation'], kept: true }]) {
+  test(`inspector variables are ${kept ? 'kept with' : 'dropped without'} --automation`, async () => {
     const ports = [await freePort(), await freePort()];
-    const first = launch(args, freshEnv({
-      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${ports[0]}`,
-      WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${ports[1]}`,
-    }));
+    const settings = Object.fromEntries(inspectorVariables.map((name, i) => [name, `127.0.0.1:${ports[i]}`]));
+    const first = launch(args, freshEnv(settings));
     try {
       await waitFor(() => visibleWindows().length === 1, 15000, 'a visible window');
-      if (opened) {
-        for (const port of ports) await waitFor(() => listening(port), 10000, `a listener on ${port}`);
+      await waitFor(() => webkitChildEnvironments(first.pid).length >= 2, 15000, "WebKit's processes");
+      const httpPort = ports[1];
+      if (kept) {
+        await waitFor(() => listening(httpPort), 10000, 'the inspector listener');
       } else {
         await sleep(1500);
         assert.deepEqual(await Promise.all(ports.map(listening)), [false, false]);
+      }
+      for (const environment of webkitChildEnvironments(first.pid)) {
+        const carried = inspectorVariables.filter((name) => environment.includes(`${name}=${settings[name]}`));
+        assert.deepEqual(carried, kept ? inspectorVariables : []);
       }
     } finally {
       await stop(first);
