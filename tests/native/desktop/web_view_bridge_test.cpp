@@ -234,8 +234,7 @@ TEST_F(WebViewBridge, PageHooksNeverSeeTheKey) {
       for (const call of calls) { try { results.push(await call); } catch (e) { results.push(e); } }
       for (const name of ['toJSON', 'key', 'cmd', 'args']) delete Object.prototype[name];
       for (const undo of restore.reverse()) undo();
-      return { results, log: log.join('
-') };)");
+      return { results, log: log.join(' | ') };)");
     EXPECT_EQ(seen["results"], nlohmann::json::array({"0.6.2", nullptr, "Command Nope not found"}));
     const auto log = seen["log"].get<std::string>();
     EXPECT_NE(log.find("auth_get_refresh_token"), std::string::npos) << "the hooks saw nothing of the calls";
