@@ -190,6 +190,7 @@ TEST_F(WebViewBridge, RequestsWithoutTheKeyAreRefusedBeforeAnyCommandRuns) {
 }
 
 TEST_F(WebViewBridge, PageHooksNeverSeeTheKey) {
+    vault_.token = "stored";
     // Every built-in a page could hook while a call runs records what it sees.
     auto seen = js(R"(
       const log = [];
@@ -235,7 +236,7 @@ TEST_F(WebViewBridge, PageHooksNeverSeeTheKey) {
       for (const name of ['toJSON', 'key', 'cmd', 'args']) delete Object.prototype[name];
       for (const undo of restore.reverse()) undo();
       return { results, log: log.join(' | ') };)");
-    EXPECT_EQ(seen["results"], nlohmann::json::array({"0.6.2", nullptr, "Command Nope not found"}));
+    EXPECT_EQ(seen["results"], nlohmann::json::array({"0.6.2", "stored", "Command Nope not found"}));
     const auto log = seen["log"].get<std::string>();
     EXPECT_NE(log.find("auth_get_refresh_token"), std::string::npos) << "the hooks saw nothing of the calls";
     EXPECT_EQ(log.find(bridge_key), std::string::npos) << log;
