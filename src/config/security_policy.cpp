@@ -83,7 +83,7 @@ std::string content_security_policy(std::string_view api_base_url, std::string_v
     }
     return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
            "img-src " + join(img) + "; connect-src " + join(connect) +
-           "; frame-src 'self'; form-action 'self'";
+           "; frame-src 'self'; form-action 'self'; base-uri 'none'; object-src 'none'";
 }
 
 bool is_platform_operation(std::string_view name) { return name.find(':') != std::string_view::npos; }

@@ -143,7 +143,7 @@ bool has_origin(std::string_view url, std::string_view origin) {
 
 bool opener_allows(std::string_view url) {
     auto parts = parse_url(url);
-    if (!parts || !parts->has_authority || !parts->userinfo.empty()) {
+    if (url.size() > max_opened_url_length || !parts || !parts->has_authority || parts->userinfo) {
         return false;
     }
     if (parts->scheme == "https") {
@@ -162,6 +162,24 @@ bool opener_allows(std::string_view url) {
                            [&](std::string_view p) { return std::string_view(parts->path).starts_with(p); });
     }
     return false;
+}
+
+std::optional<std::string> opener_refusal(std::string_view url) {
+    if (url.size() > max_opened_url_length) {
+        return std::string(url_too_long_text);
+    }
+    if (opener_allows(url)) {
+        return std::nullopt;
+    }
+    constexpr std::size_t echoed = 80;
+    if (url.size() <= echoed) {
+        return "Not allowed to open URL " + std::string(url);
+    }
+    std::size_t cut = echoed;
+    while (cut > 0 && (static_cast<unsigned char>(url[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return "Not allowed to open URL " + std::string(url.substr(0, cut)) + "…";
 }
 
 } // namespace kestrova::config

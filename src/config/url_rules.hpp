@@ -11,7 +11,7 @@ namespace kestrova::config {
 struct UrlParts {
     std::string scheme; // as written
     bool has_authority = false;
-    std::string userinfo;
+    std::optional<std::string> userinfo; // present when the authority has an "@", even empty
     std::string host;
     std::optional<unsigned> port;
     std::string path;
@@ -34,5 +34,13 @@ bool has_origin(std::string_view url, std::string_view origin);
 // Refused besides: upper-case schemes, credentials in the authority, and
 // development paths with dot segments (plain or percent-encoded).
 bool opener_allows(std::string_view url);
+
+// Longer URLs are never handed to another program.
+inline constexpr std::size_t max_opened_url_length = 4096;
+inline constexpr const char* url_too_long_text = "Lien trop long (4096 caractères au plus)";
+
+// Why the opener refuses `url` (nothing when it may be opened). A refused URL
+// is echoed back shortened: the reply must not carry whatever the page sent.
+std::optional<std::string> opener_refusal(std::string_view url);
 
 } // namespace kestrova::config

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <gtk/gtk.h>
 #include <pthread.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace kestrova {
@@ -57,6 +58,22 @@ Result<config::AppConfig, std::string> build_config_on_large_stack() {
     }
     pthread_join(thread, nullptr);
     return std::move(job.config);
+}
+
+// WebKit opens an inspector on a TCP port, without any authentication, when
+// one of these is set as its first web context starts: anyone on the machine
+// could then drive the page and its bridge. Only a test build started for
+// automation keeps them, as WebDriver reaches the window through them.
+void clear_remote_inspector_environment(const config::AppConfig& config, int argc, char** argv) {
+    const bool automation = config.automation_allowed &&
+                            std::any_of(argv + std::min(argc, 1), argv + argc,
+                                        [](const char* a) { return std::string_view(a) == "--automation"; });
+    if (automation) {
+        return;
+    }
+    for (const char* name : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) {
+        unsetenv(name);
+    }
 }
 
 std::string executable_path() {
@@ -177,7 +194,8 @@ class Application {
                             config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end(),
                             ShellOperations::Hooks{[this](int code) { end_process(code); },
                                                    [this] { restart(); },
-                                                   [this] { save_window_state(); }}};
+                                                   [this] { save_window_state(); }},
+                            {}};
         auto launcher = Launcher::create(parts);
         if (!launcher) {
             fail_start(launcher.error());
@@ -257,6 +275,8 @@ int run(int argc, char** argv) {
     if (!config) {
         fail_start(config.error());
     }
+    // Still one thread here: changing the environment is safe.
+    clear_remote_inspector_environment(*config, argc, argv);
     Application application(std::move(config).value());
     return application.run(argc, argv);
 }

@@ -7,11 +7,22 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <openssl/crypto.h>
 #include <sys/random.h>
 
 namespace kestrova::bridge {
 
 std::string not_allowed(std::string_view name) { return "Command " + std::string(name) + " not allowed by ACL"; }
+
+namespace {
+
+// Constant time over the key's length: the time of a refusal tells nothing
+// about how much of a guess was right.
+bool same_key(const std::string& given, const std::string& key) {
+    return given.size() == key.size() && CRYPTO_memcmp(given.data(), key.data(), key.size()) == 0;
+}
+
+} // namespace
 
 void Bridge::handle(std::string_view message, bool from_content_origin, Responder respond) {
     auto parsed = nlohmann::json::parse(message, nullptr, false);
@@ -19,7 +30,7 @@ void Bridge::handle(std::string_view message, bool from_content_origin, Responde
         return respond(fail(std::string(invalid_key_text)));
     }
     auto key = parsed.find("key");
-    if (key == parsed.end() || !key->is_string() || key->get_ref<const std::string&>() != key_) {
+    if (key == parsed.end() || !key->is_string() || !same_key(key->get_ref<const std::string&>(), key_)) {
         return respond(fail(std::string(invalid_key_text)));
     }
     auto cmd = parsed.find("cmd");

@@ -2,21 +2,53 @@
 
 namespace kestrova::bridge {
 
-std::string bridge_script(std::string_view key, std::string_view window_label) {
-    // The key lives only in this closure. Built-ins are captured before any
-    // page script can replace them.
+namespace {
+
+// Page and relay meet through DOM events on the document: their string
+// details cross between script worlds.
+constexpr const char* call_event = "kestrova-call";
+constexpr const char* reply_event = "kestrova-reply";
+
+std::string js_string(std::string_view text) { return nlohmann::json(text).dump(); }
+
+} // namespace
+
+std::string relay_script(std::string_view key) {
     return R"JS((() => {
   'use strict';
-  const key = )JS" + nlohmann::json(key).dump() + R"JS(;
-  const label = )JS" + nlohmann::json(window_label).dump() + R"JS(;
+  const key = )JS" + js_string(key) + R"JS(;
   const handler = window.webkit.messageHandlers.)JS" + message_handler_name + R"JS(;
-  const post = handler.postMessage.bind(handler);
+  document.addEventListener()JS" + js_string(call_event) + R"JS(, (event) => {
+    const detail = event.detail;
+    if (typeof detail !== 'string') return;
+    let call;
+    try { call = JSON.parse(detail); } catch (error) { return; }
+    if (!Array.isArray(call) || !Number.isSafeInteger(call[0])) return;
+    const [id, cmd, args] = call;
+    const answer = (text) => document.dispatchEvent(
+      new CustomEvent()JS" + js_string(reply_event) + R"JS(, { detail: JSON.stringify([id, text]) }));
+    handler.postMessage(JSON.stringify({ key, cmd, args })).then(
+      answer, (error) => answer(JSON.stringify({ ok: false, error: String(error) })));
+  });
+})();
+)JS";
+}
+
+std::string page_script(std::string_view window_label) {
+    // Built-ins are captured before any page script can replace them.
+    return R"JS((() => {
+  'use strict';
+  const label = )JS" + js_string(window_label) + R"JS(;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const define = Object.defineProperty;
   const freeze = Object.freeze;
+  const CallEvent = CustomEvent;
+  const dispatch = EventTarget.prototype.dispatchEvent.bind(document);
   const callbacks = new Map();
+  const pending = new Map();
   let nextId = 1;
+  let nextCall = 1;
 
   function transformCallback(callback, once) {
     const id = nextId++;
@@ -27,13 +59,29 @@ std::string bridge_script(std::string_view key, std::string_view window_label) {
     callbacks.delete(id);
   }
   function invoke(cmd, args) {
-    const message = stringify({ key, cmd, args: args === undefined ? {} : args });
-    return post(message).then((text) => {
-      const reply = parse(text);
-      if (reply.ok) return reply.value;
-      throw reply.error;
+    return new Promise((resolve, reject) => {
+      const id = nextCall++;
+      let text;
+      try {
+        text = stringify([id, cmd, args === undefined ? {} : args]);
+      } catch (error) {
+        return reject(String(error));
+      }
+      pending.set(id, { resolve, reject });
+      dispatch(new CallEvent()JS" + js_string(call_event) + R"JS(, { detail: text }));
     });
   }
+  document.addEventListener()JS" + js_string(reply_event) + R"JS(, (event) => {
+    const detail = event.detail;
+    if (typeof detail !== 'string') return;
+    const [id, text] = parse(detail);
+    const entry = pending.get(id);
+    if (!entry) return;
+    pending.delete(id);
+    const reply = parse(text);
+    if (reply.ok) entry.resolve(reply.value);
+    else entry.reject(reply.error);
+  });
   function deliver(batch) {
     for (const [id, payload] of batch) {
       const entry = callbacks.get(id);

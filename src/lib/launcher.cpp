@@ -5,7 +5,8 @@
 namespace kestrova {
 
 Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherParts& parts) {
-    auto key = bridge::draw_bridge_key();
+    auto key = parts.bridge_key.empty() ? bridge::draw_bridge_key()
+                                        : Result<std::string, std::string>(parts.bridge_key);
     if (!key) {
         return fail(key.error());
     }

@@ -33,6 +33,7 @@ struct LauncherParts {
     GtkApplication* app = nullptr;
     bool automation = false;
     ShellOperations::Hooks hooks;
+    std::string bridge_key; // empty: drawn afresh (only tests give one)
 };
 
 class Launcher {

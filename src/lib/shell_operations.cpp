@@ -29,8 +29,6 @@ Result<std::uint64_t, std::string> id_arg(const std::string& operation, const js
 
 } // namespace
 
-std::string url_refused(const std::string& url) { return "Not allowed to open URL " + url; }
-
 ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks)
     : window_(window), events_(events), services_(services), hooks_(std::move(hooks)) {
     auto done = [](const bridge::Responder& respond) { respond(Ordered(nullptr)); };
@@ -230,8 +228,8 @@ void ShellOperations::call(const std::string& operation, const json& args, bridg
 }
 
 Result<void, std::string> ShellOperations::open_url(const std::string& url) {
-    if (!config::opener_allows(url)) {
-        return fail(url_refused(url));
+    if (auto refusal = config::opener_refusal(url)) {
+        return fail(std::move(*refusal));
     }
     return services_.opener.open(url);
 }

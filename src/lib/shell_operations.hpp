@@ -23,9 +23,6 @@ namespace kestrova {
 inline constexpr const char* new_deep_link_event = "deep-link://new-url";
 inline constexpr const char* close_requested_event = "window://close-requested";
 
-// "Not allowed to open URL …": the opener's refusal.
-std::string url_refused(const std::string& url);
-
 class ShellOperations final : public bridge::PlatformOperations {
   public:
     struct Hooks {

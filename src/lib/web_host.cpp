@@ -169,14 +169,22 @@ WebHost::WebHost(const WebHostOptions& options)
     webkit_security_origin_unref(origin);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    auto script = bridge::bridge_script(options.bridge_key, config_.window.label);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
+    // The key and the message handler live in the relay's own world, in the
+    // top frame only: page scripts cannot hook them, and other frames have no
+    // way to post at all.
+    auto page = bridge::page_script(config_.window.label);
+    auto relay = bridge::relay_script(options.bridge_key);
+    for (WebKitUserScript* user_script :
+         {webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+          webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge::relay_world_name,
+                                           nullptr, nullptr)}) {
+        webkit_user_content_manager_add_script(content, user_script);
+        webkit_user_script_unref(user_script);
+    }
     webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::message_handler_name,
-                                                                          nullptr);
+                                                                          bridge::relay_world_name);
     g_signal_connect(content, (std::string("script-message-with-reply-received::") + bridge::message_handler_name).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer self) -> gboolean {

@@ -5,6 +5,18 @@
 #include <libnotify/notify.h>
 
 namespace kestrova::platform {
+namespace {
+
+// Notification servers read the body as markup (and some the title too): the
+// page's texts reach them escaped, shown as written.
+std::string escaped(const std::string& text) {
+    gchar* markup = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string out(markup);
+    g_free(markup);
+    return out;
+}
+
+} // namespace
 
 LibnotifyNotifier::LibnotifyNotifier() { notify_init(config::product_name); }
 
@@ -12,7 +24,7 @@ LibnotifyNotifier::~LibnotifyNotifier() { notify_uninit(); }
 
 Result<void, std::string> LibnotifyNotifier::show(const std::string& title, const std::string& body,
                                                   std::function<void()> clicked) {
-    NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), config::identifier);
+    NotifyNotification* notification = notify_notification_new(escaped(title).c_str(), escaped(body).c_str(), config::identifier);
     notify_notification_set_app_name(notification, config::product_name);
     if (clicked) {
         auto* action = new std::function<void()>(std::move(clicked));

@@ -12,7 +12,7 @@ TEST(ContentSecurityPolicy, ListsTheApiImageHostAndDevelopmentSources) {
               "http://127.0.0.1:3000; "
               "connect-src 'self' https://api.kestrova.fr wss://api.kestrova.fr http://localhost:3000 "
               "http://127.0.0.1:3000 ws://localhost:3000 ws://127.0.0.1:3000; "
-              "frame-src 'self'; form-action 'self'");
+              "frame-src 'self'; form-action 'self'; base-uri 'none'; object-src 'none'");
 }
 
 TEST(ContentSecurityPolicy, LocalApiIsNotListedTwice) {

@@ -4,6 +4,7 @@
 
 using kestrova::config::has_origin;
 using kestrova::config::opener_allows;
+using kestrova::config::opener_refusal;
 using kestrova::config::origin_of;
 
 struct OpenerCase {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // credentials in the authority, spaces, control characters, backslashes
         OpenerCase{"https://kestrova.fr@evil.com/", false}, OpenerCase{"https://user:pw@kestrova.fr/", false},
         OpenerCase{"http://localhost:3000@evil.com/auth/x", false}, OpenerCase{"https://kestrova.fr/a b", false},
-        OpenerCase{"https://kestrova.fr/\n", false}, OpenerCase{"https://evil.com\\@kestrova.fr/", false},
+        OpenerCase{"https://@evil.com/", false}, OpenerCase{"https://:@evil.com/", false},
+        OpenerCase{"steam://@connect/1.2.3.4", false}, OpenerCase{"https://kestrova.fr/\n", false}, OpenerCase{"https://evil.com\\@kestrova.fr/", false},
         OpenerCase{" https://kestrova.fr/", false}));
 
 TEST(UrlRules, OriginOfComparesSchemeHostAndPort) {
@@ -57,4 +59,22 @@ TEST(UrlRules, OriginOfComparesSchemeHostAndPort) {
     EXPECT_FALSE(has_origin("app://localhost.evil/x", "app://localhost"));
     EXPECT_FALSE(has_origin("app://evil@localhost/x", "app://local"));
     EXPECT_FALSE(has_origin("https://localhost/", "app://localhost"));
+}
+
+TEST(UrlRules, OpenerRefusalsEchoAtMostAShortPrefix) {
+    EXPECT_EQ(opener_refusal("https://kestrova.fr/"), std::nullopt);
+    EXPECT_EQ(opener_refusal("file:///etc/passwd"), "Not allowed to open URL file:///etc/passwd");
+
+    // A long refused URL comes back cut, never split inside a character.
+    const std::string refused = "file:///" + std::string(71, 'a') + "é" + std::string(500, 'b');
+    EXPECT_EQ(opener_refusal(refused), "Not allowed to open URL file:///" + std::string(71, 'a') + "…");
+
+    // Over the cap, even an allowed form is refused with its own text, and
+    // nothing of the URL is echoed.
+    const std::string at_cap = "https://kestrova.fr/" + std::string(4096 - 20, 'x');
+    ASSERT_EQ(at_cap.size(), 4096u);
+    EXPECT_EQ(opener_refusal(at_cap), std::nullopt);
+    EXPECT_TRUE(opener_allows(at_cap));
+    EXPECT_EQ(opener_refusal(at_cap + "x"), "Lien trop long (4096 caractères au plus)");
+    EXPECT_FALSE(opener_allows(at_cap + "x"));
 }

@@ -2,8 +2,9 @@
 // hidden start, and a start that fails. Needs Xvfb and a session bus.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createConnection, createServer } from 'node:net';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -175,3 +176,62 @@ test('on a screen smaller than the window, the window is shrunk to the work area
     xvfb.kill();
   }
 });
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+function listening(port) {
+  return new Promise((resolve) => {
+    const socket = createConnection({ host: '127.0.0.1', port });
+    socket.once('connect', () => { socket.destroy(); resolve(true); });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+// What WebKit's own processes, started by the launcher, find in their environment.
+function webkitChildEnvironments(pid) {
+  const children = spawnSync('ps', ['-o', 'pid=', '--ppid', String(pid)], { encoding: 'utf8' }).stdout
+    .split('\n').map((line) => line.trim()).filter(Boolean);
+  return children.map((child) => {
+    try {
+      return readFileSync(`/proc/${child}/environ`, 'latin1').split('\0');
+    } catch {
+      return [];
+    }
+  });
+}
+
+// WebKit's inspector variables open an unauthenticated port (the HTTP one
+// listens as soon as the first web context starts). The launcher drops them
+// before that, except in a test build started for automation (WebDriver's way
+// in): that case shows the probes do see a listener and the variables.
+const inspectorVariables = ['WEBKIT_INSPECTOR_SERVER', 'WEBKIT_INSPECTOR_HTTP_SERVER'];
+for (const { args, kept } of [{ args: [], kept: false }, { args: ['--automation'], kept: true }]) {
+  test(`inspector variables are ${kept ? 'kept with' : 'dropped without'} --automation`, async () => {
+    const ports = [await freePort(), await freePort()];
+    const settings = Object.fromEntries(inspectorVariables.map((name, i) => [name, `127.0.0.1:${ports[i]}`]));
+    const first = launch(args, freshEnv(settings));
+    try {
+      await waitFor(() => visibleWindows().length === 1, 15000, 'a visible window');
+      await waitFor(() => webkitChildEnvironments(first.pid).length >= 2, 15000, "WebKit's processes");
+      const httpPort = ports[1];
+      if (kept) {
+        await waitFor(() => listening(httpPort), 10000, 'the inspector listener');
+      } else {
+        await sleep(1500);
+        assert.deepEqual(await Promise.all(ports.map(listening)), [false, false]);
+      }
+      for (const environment of webkitChildEnvironments(first.pid)) {
+        const carried = inspectorVariables.filter((name) => environment.includes(`${name}=${settings[name]}`));
+        assert.deepEqual(carried, kept ? inspectorVariables : []);
+      }
+    } finally {
+      await stop(first);
+    }
+  });
+}

@@ -244,6 +244,12 @@ test('the page\'s notifications become system notifications', async () => {
       const done = arguments[arguments.length - 1];
       window.__KESTROVA_BRIDGE__.invoke('notification:notify', { title: 'Ticket', body: 'Fermé' }).then(done, done);`);
     await waitFor(() => received.slice(before).some((r) => r.call === 'Notify' && r.summary === 'Ticket'), 10000, 'the second Notify');
+
+    // Markup in a page's texts reaches the server escaped, never as markup.
+    await session.execute(`new Notification('<b>R&D</b>', { body: '<a href="https://evil.example/">ici</a> & <i>là</i>' }); return null;`);
+    const marked = await waitFor(() => received.slice(before).find((r) => r.call === 'Notify' && r.summary.includes('R&amp;D')), 10000, 'the escaped Notify');
+    assert.equal(marked.summary, '&lt;b&gt;R&amp;D&lt;/b&gt;');
+    assert.equal(marked.body, '&lt;a href=&quot;https://evil.example/&quot;&gt;ici&lt;/a&gt; &amp; &lt;i&gt;là&lt;/i&gt;');
   } finally {
     await session.close();
   }

@@ -1,4 +1,5 @@
 // A real web view calling through the real bridge, under Xvfb.
+#include "lib/bridge_script.hpp"
 #include "lib/fakes.hpp"
 #include "lib/launcher.hpp"
 
@@ -21,7 +22,13 @@ const std::string page = R"(<!doctype html><html><head>
 <a id="external" href="https://example.org/clicked">out</a>
 <a id="new-tab" target="_blank" href="https://example.org/new-tab">tab</a>
 <a id="file" target="_blank" href="file:///etc/passwd">file</a>
+<iframe id="frame" src="/frame.html"></iframe>
 </body></html>)";
+
+const std::string frame_page = "<!doctype html><html><body>frame</body></html>";
+
+// Fixed for the suite, so that tests can look for it where it must not be.
+const std::string bridge_key = "Kq7#x!Zr2.Lm9&Wv4$Tn";
 
 void pump(int milliseconds) {
     bool done = false;
@@ -54,11 +61,13 @@ class WebViewBridge : public ::testing::Test {
         config_->content_origin = config::app_origin;
         index_ = testing_support::brotli_compress(page);
         script_ = testing_support::brotli_compress("window.externalRan = true;");
+        frame_ = testing_support::brotli_compress(frame_page);
         files_ = {config::EmbeddedFile{"/index.html", index_.data(), index_.size()},
-                  config::EmbeddedFile{"/app.js", script_.data(), script_.size()}};
+                  config::EmbeddedFile{"/app.js", script_.data(), script_.size()},
+                  config::EmbeddedFile{"/frame.html", frame_.data(), frame_.size()}};
         auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, nullptr, nullptr,
                                                        (folder_ / "web").string(), (folder_ / "cache").string(),
-                                                       nullptr, false, ShellOperations::Hooks{}});
+                                                       nullptr, false, ShellOperations::Hooks{}, bridge_key});
         ASSERT_TRUE(launcher) << launcher.error();
         launcher_ = std::move(launcher).value().release();
         launcher_->window().present_at_start();
@@ -83,11 +92,12 @@ class WebViewBridge : public ::testing::Test {
         std::string error;
     };
 
-    // Starts an async function body in the page; its result arrives in the Pending.
-    static std::unique_ptr<Pending> start_js(const std::string& body) {
+    // Starts an async function body in the page (or in another script world of
+    // the top frame); its result arrives in the Pending.
+    static std::unique_ptr<Pending> start_js(const std::string& body, const char* world = nullptr) {
         auto pending = std::make_unique<Pending>();
         webkit_web_view_call_async_javascript_function(
-            launcher_->host().view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            launcher_->host().view(), body.c_str(), -1, nullptr, world, nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) {
                 auto* p = static_cast<Pending*>(data);
                 GError* error = nullptr;
@@ -115,7 +125,9 @@ class WebViewBridge : public ::testing::Test {
     }
 
     // Runs an async function body in the page; returns its result as JSON.
-    static nlohmann::json js(const std::string& body) { return finish_js(start_js(body)); }
+    static nlohmann::json js(const std::string& body, const char* world = nullptr) {
+        return finish_js(start_js(body, world));
+    }
 
     // The first toplevel window of this type other than the main window.
     template <typename Check> static GtkWindow* find_dialog(Check is_kind) {
@@ -143,7 +155,7 @@ class WebViewBridge : public ::testing::Test {
 
     static inline std::filesystem::path folder_;
     static inline config::AppConfig* config_ = nullptr;
-    static inline std::vector<std::uint8_t> index_, script_;
+    static inline std::vector<std::uint8_t> index_, script_, frame_;
     static inline std::vector<config::EmbeddedFile> files_;
     static inline RecordingOpener opener_;
     static inline MemoryVault vault_;
@@ -162,9 +174,11 @@ TEST_F(WebViewBridge, RoundTripThroughTheInjectedBridge) {
 
 TEST_F(WebViewBridge, RequestsWithoutTheKeyAreRefusedBeforeAnyCommandRuns) {
     vault_.token = "kept";
+    // Posted from the relay's own world, the only place the handler exists.
     auto post = [](const std::string& message) {
         return js("return JSON.parse(await window.webkit.messageHandlers.kestrova.postMessage(" +
-                  nlohmann::json(message).dump() + "));");
+                      nlohmann::json(message).dump() + "));",
+                  bridge::relay_world_name);
     };
     auto missing = post(R"({"cmd":"auth_clear_refresh_token","args":{}})");
     auto wrong = post(R"({"key":"00000000000000000000","cmd":"auth_clear_refresh_token","args":{}})");
@@ -173,6 +187,73 @@ TEST_F(WebViewBridge, RequestsWithoutTheKeyAreRefusedBeforeAnyCommandRuns) {
     }
     EXPECT_EQ(vault_.calls, 0);
     EXPECT_EQ(vault_.token, "kept");
+}
+
+TEST_F(WebViewBridge, PageHooksNeverSeeTheKey) {
+    vault_.token = "stored";
+    // Every built-in a page could hook while a call runs records what it sees.
+    auto seen = js(R"(
+      const log = [];
+      const restore = [];
+      const stringify = JSON.stringify;
+      const apply = Reflect.apply;
+      let recording = false; // the recorder itself uses hooked built-ins
+      const record = (...values) => {
+        if (recording) return;
+        recording = true;
+        for (const v of values) { try { log.push(typeof v === 'string' ? v : stringify(v) ?? String(v)); } catch (e) {} }
+        recording = false;
+      };
+      const wrap = (owner, name) => {
+        const original = owner[name];
+        owner[name] = function (...args) { record(this, ...args); return apply(original, this, args); };
+        restore.push(() => { owner[name] = original; });
+      };
+      Object.defineProperty(Object.prototype, 'toJSON', {
+        configurable: true, get() { record(Object.assign({}, this)); return undefined; } });
+      for (const name of ['key', 'cmd', 'args']) {
+        Object.defineProperty(Object.prototype, name, {
+          configurable: true, get() { record(name, this); return undefined; }, set(v) { record(name, v); } });
+      }
+      wrap(JSON, 'stringify'); wrap(JSON, 'parse');
+      wrap(Object, 'defineProperty'); wrap(Object, 'freeze'); wrap(Object, 'assign');
+      for (const name of ['push', 'map', 'join', 'concat', 'includes', 'indexOf']) wrap(Array.prototype, name);
+      for (const name of ['concat', 'slice', 'startsWith', 'toString']) wrap(String.prototype, name);
+      for (const name of ['then', 'catch']) wrap(Promise.prototype, name);
+      for (const name of ['set', 'get', 'delete']) wrap(Map.prototype, name);
+      wrap(Function.prototype, 'call'); wrap(Function.prototype, 'apply'); wrap(Function.prototype, 'bind');
+      wrap(EventTarget.prototype, 'dispatchEvent');
+      for (const type of ['kestrova-call', 'kestrova-reply']) {
+        window.addEventListener(type, (e) => record(e.detail), true);
+      }
+      const calls = [
+        window.__KESTROVA_BRIDGE__.invoke('app:version'),
+        window.__KESTROVA_BRIDGE__.invoke('auth_get_refresh_token', { extra: { nested: [1, 2] } }),
+        window.__KESTROVA_BRIDGE__.invoke('Nope'),
+      ];
+      const results = [];
+      for (const call of calls) { try { results.push(await call); } catch (e) { results.push(e); } }
+      for (const name of ['toJSON', 'key', 'cmd', 'args']) delete Object.prototype[name];
+      for (const undo of restore.reverse()) undo();
+      return { results, log: log.join(' | ') };)");
+    EXPECT_EQ(seen["results"], nlohmann::json::array({"0.6.2", "stored", "Command Nope not found"}));
+    const auto log = seen["log"].get<std::string>();
+    EXPECT_NE(log.find("auth_get_refresh_token"), std::string::npos) << "the hooks saw nothing of the calls";
+    EXPECT_EQ(log.find(bridge_key), std::string::npos) << log;
+    EXPECT_EQ(log.find("\"key\""), std::string::npos) << log;
+}
+
+TEST_F(WebViewBridge, OnlyTheRelayInTheTopFrameCanPost) {
+    ASSERT_TRUE(pump_until([] {
+        return js("return document.getElementById('frame').contentDocument?.readyState === 'complete';") == true;
+    }));
+    // Neither the page's own world nor a same-origin frame has the handler, so
+    // even a frame that knew the key could not post.
+    EXPECT_EQ(js(R"(
+      const frame = document.getElementById('frame').contentWindow;
+      return [typeof window.webkit?.messageHandlers?.kestrova, typeof frame.webkit?.messageHandlers?.kestrova,
+              typeof frame.__KESTROVA_BRIDGE__];)"),
+              nlohmann::json::array({"undefined", "undefined", "undefined"}));
 }
 
 TEST_F(WebViewBridge, RejectionsAreSingleStrings) {
@@ -188,6 +269,10 @@ TEST_F(WebViewBridge, RejectionsAreSingleStrings) {
 TEST_F(WebViewBridge, ContentSecurityPolicyBlocksInlineScripts) {
     EXPECT_EQ(js("return [window.inlineRan === undefined, window.externalRan === true];"),
               nlohmann::json::array({true, true}));
+    // base-uri 'none': a base element cannot move where relative URLs point.
+    EXPECT_EQ(js("const base = document.createElement('base'); base.href = 'https://example.org/'; "
+                 "document.head.append(base); return new URL('x', document.baseURI).origin;"),
+              "app://localhost");
     // connect-src: a fetch to an unlisted origin is refused by the policy.
     EXPECT_EQ(js("try { await fetch('https://example.org/'); return 'fetched'; } catch (e) { return 'blocked'; }"),
               "blocked");

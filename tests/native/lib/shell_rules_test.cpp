@@ -81,10 +81,13 @@ TEST(Vault, Utf16SizeCountsSurrogatePairs) {
     EXPECT_EQ(platform::utf16_size(std::string(1280, 'a')), 2560u);
 }
 
-TEST(BridgeScript, CarriesTheKeyOnlyAsAJsonString) {
-    auto script = bridge::bridge_script("ab\"c</script>", "main");
-    EXPECT_NE(script.find(R"(const key = "ab\"c</script>";)"), std::string::npos);
-    EXPECT_NE(script.find("window.webkit.messageHandlers.kestrova"), std::string::npos);
+TEST(BridgeScript, OnlyTheRelayCarriesTheKeyAndOnlyAsAJsonString) {
+    auto relay = bridge::relay_script("ab\"c</script>");
+    EXPECT_NE(relay.find(R"(const key = "ab\"c</script>";)"), std::string::npos);
+    EXPECT_NE(relay.find("window.webkit.messageHandlers.kestrova"), std::string::npos);
+    auto page = bridge::page_script("main");
+    EXPECT_EQ(page.find("key"), std::string::npos);
+    EXPECT_EQ(page.find("messageHandlers"), std::string::npos);
     auto delivery = bridge::delivery_script({{3, nlohmann::ordered_json{{"index", 0}, {"message", "x"}}}});
     EXPECT_EQ(delivery, R"(window.__KESTROVA_DELIVER__ && window.__KESTROVA_DELIVER__([[3,{"index":0,"message":"x"}]]);)");
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the probe in every build type and checks each with the release check.
+# Also: test hooks must be refused by every build type but Debug.
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for type in Release RelWithDebInfo MinSizeRel Debug; do
+  build="$work/$type"
+  cmake -S "$source_dir/tests/native/hardening" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=$type \
+        -DKESTROVA_SOURCE_DIR="$source_dir" >/dev/null
+  cmake --build "$build" >/dev/null
+  if [ "$type" = Debug ]; then
+    if bash "$source_dir/scripts/check-hardening.sh" "$build/probe" 2>/dev/null; then
+      echo "FAIL: the check passes an unhardened Debug build"; exit 1
+    fi
+  else
+    bash "$source_dir/scripts/check-hardening.sh" "$build/probe" || { echo "FAIL: $type build not hardened"; exit 1; }
+  fi
+done
+
+for type in Release RelWithDebInfo MinSizeRel ""; do
+  if output=$(cmake -S "$source_dir" -B "$work/hooks-$type" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+                    -DKESTROVA_TEST_HOOKS=ON -DKESTROVA_TESTS=OFF 2>&1); then
+    echo "FAIL: test hooks accepted by build type '$type'"; exit 1
+  fi
+  grep -q "KESTROVA_TEST_HOOKS opens a remote-control port" <<<"$output" \
+    || { echo "FAIL: build type '$type' failed for another reason:"; echo "$output"; exit 1; }
+done
+echo "hardening: ok"
