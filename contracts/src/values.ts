@@ -41,6 +41,8 @@ export const serviceErrorCodes = [
   'invalid_token',
   'token_expired',
   'invalid_grant',
+  'invalid_refresh_token',
+  'refresh_token_reused',
   'forbidden',
   // resources and their rules
   'not_found',
