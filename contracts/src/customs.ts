@@ -1,4 +1,5 @@
 // The customs desk: reviewing applications, interviews and the officers' availability rules.
+import { UserSummary } from './common';
 import { Instant, oneOf, orNull, record, Type, type Static } from './schema';
 import { decisionStages } from './values';
 import { Answers, ApplicationStatus, BookingStatus, InterviewBooking, WhitelistDecision, WhitelistQuestion } from './whitelist';
@@ -7,13 +8,7 @@ import { Answers, ApplicationStatus, BookingStatus, InterviewBooking, WhitelistD
 export const CustomsServer = record({ id: Type.String(), name: Type.String() });
 export type CustomsServer = Static<typeof CustomsServer>;
 
-export const Applicant = record({
-  id: Type.String(),
-  username: Type.String(),
-  displayName: Type.String(),
-  avatarUrl: orNull(Type.String()),
-  discordId: Type.String(),
-});
+export const Applicant = record({ ...UserSummary.properties, discordId: Type.String() });
 export type Applicant = Static<typeof Applicant>;
 
 export const CustomsApplicationSummary = record({

@@ -38,13 +38,9 @@ export const TicketSummary = record({
 });
 export type TicketSummary = Static<typeof TicketSummary>;
 
-export const TicketAttachment = record({
-  id: Type.String(),
-  url: Type.String(),
-  fileName: Type.String(),
-  mimeType: Type.String(),
-  sizeBytes: Count,
-});
+const attachedFile = { url: Type.String(), fileName: Type.String(), mimeType: Type.String(), sizeBytes: Count };
+
+export const TicketAttachment = record({ id: Type.String(), ...attachedFile });
 export type TicketAttachment = Static<typeof TicketAttachment>;
 
 export const TicketMessage = record({
@@ -71,13 +67,7 @@ export const Ticket = record({
 export type Ticket = Static<typeof Ticket>;
 
 /** The answer of an upload; `key` goes into `attachmentKeys`. */
-export const TicketUpload = record({
-  key: Type.String(),
-  url: Type.String(),
-  fileName: Type.String(),
-  mimeType: Type.String(),
-  sizeBytes: Count,
-});
+export const TicketUpload = record({ key: Type.String(), ...attachedFile });
 export type TicketUpload = Static<typeof TicketUpload>;
 
 const attachmentKeys = Type.Array(Type.String({ maxLength: 120 }), { maxItems: 4 });

@@ -1,6 +1,5 @@
 import {
   boolean,
-
   integerAtLeast,
   integerBetween,
   list,
@@ -9,11 +8,10 @@ import {
   optional,
   record,
   text,
-  unknownValue,
   type Decoder,
 } from './decode';
+import { presenceStates } from '@kestrova/contracts/values';
 import type {
-  ApiErrorBody,
   CursorPage,
   Friend,
   FriendRequest,
@@ -61,7 +59,7 @@ export const userRefDecoder: Decoder<UserRef> = record<UserRef>({ id: text, user
 export const serverRefDecoder: Decoder<ServerRef> = record<ServerRef>({ id: text, name: text, slug: text });
 
 export const presenceDecoder: Decoder<Presence> = record<Presence>({
-  state: oneOf('OFFLINE', 'ONLINE', 'IN_GAME'),
+  state: oneOf(...presenceStates),
   serverId: nullable(text),
   serverName: nullable(text),
   since: nullable(text),
@@ -96,12 +94,6 @@ export function pageDecoder<T>(item: Decoder<T>): Decoder<Page<T>> {
 export function cursorPageDecoder<T>(item: Decoder<T>): Decoder<CursorPage<T>> {
   return record<CursorPage<T>>({ items: list(item), nextCursor: nullable(text) });
 }
-
-export const apiErrorBodyDecoder: Decoder<ApiErrorBody> = record<ApiErrorBody>({
-  error: text,
-  message: optional(text),
-  details: unknownValue,
-});
 
 export const tokenGrantDecoder: Decoder<TokenGrant> = record<TokenGrant>({
   accessToken: text,
