@@ -11,21 +11,7 @@ import {
   type Decoder,
 } from './decode';
 import { presenceStates } from '@kestrova/contracts/values';
-import type {
-  CursorPage,
-  Friend,
-  FriendRequest,
-  LauncherAppearance,
-  Me,
-  Page,
-  Presence,
-  Role,
-  ServerRef,
-  TokenGrant,
-  UserProfile,
-  UserRef,
-  UserSummary,
-} from './records';
+import type { CursorPage, Friend, FriendRequest, LauncherAppearance, Me, Page, Presence, Role, ServerRef, TokenGrant, UserProfile, UserRef, UserSummary } from '@kestrova/contracts';
 
 export const userProfileDecoder: Decoder<UserProfile> = record<UserProfile>({
   id: text,
