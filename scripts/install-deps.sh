@@ -39,7 +39,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-for dir in ui devservice e2e; do
+# contracts first: the interface and the stand-in link to it and resolve its schema library from its folder.
+for dir in contracts ui devservice e2e; do
   [ -f "$dir/package-lock.json" ] || continue
   # npm ci only when the lock file changed since the last install.
   stamp="$dir/node_modules/.kestrova-lock.sha256"

@@ -10,7 +10,7 @@ import { authRoutes } from './auth/routes.ts';
 import { SessionRegistry } from './auth/sessions.ts';
 import { createClock } from './clock.ts';
 import { type ServiceContext, authenticateUser, bearerToken, isoNow } from './context.ts';
-import { installErrorHandling } from './errors.ts';
+import { ApiFailure, installErrorHandling } from './errors.ts';
 import { mediaRoutes } from './media.ts';
 import { notificationRoutes } from './notifications/routes.ts';
 import { type ServiceOptions, resolveOptions } from './options.ts';
@@ -58,7 +58,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     ajv: { customOptions: { removeAdditional: false, allErrors: false } },
     // Malformed URLs and headers are refused before routing; they still get the one error body.
     frameworkErrors: (_error, _request, reply) => {
-      void (reply as FastifyReply).code(400).send({ error: 'invalid_request', message: 'Adresse de requête invalide.' });
+      void (reply as FastifyReply).code(400).send(new ApiFailure(400, 'invalid_request', 'Adresse de requête invalide.').body);
     },
   });
   // A POST without a body may still say it is JSON; anything else goes to the framework's guarded parser.

@@ -1,14 +1,13 @@
+import type { ApiErrorBody, FieldProblem, ServiceErrorCode } from '@kestrova/contracts';
 import type { FastifyError, FastifyInstance } from 'fastify';
 
-/** A refusal the service answers with `{ error, message, details? }`. */
+/** A refusal, answered with its status and the one error body. */
 export class ApiFailure extends Error {
-  constructor(
-    readonly status: number,
-    readonly code: string,
-    message: string,
-    readonly details?: unknown,
-  ) {
+  readonly body: ApiErrorBody;
+
+  constructor(readonly status: number, readonly code: ServiceErrorCode, message: string, details?: unknown) {
     super(message);
+    this.body = details === undefined ? { error: code, message } : { error: code, message, details };
   }
 }
 
@@ -23,21 +22,9 @@ export const failures = {
   notFound: (message = 'Ressource introuvable.') => new ApiFailure(404, 'not_found', message),
 };
 
-interface ErrorBody {
-  error: string;
-  message: string;
-  details?: unknown;
-}
-
-function bodyOf(failure: ApiFailure): ErrorBody {
-  const body: ErrorBody = { error: failure.code, message: failure.message };
-  if (failure.details !== undefined) body.details = failure.details;
-  return body;
-}
-
 function fromFramework(error: FastifyError): ApiFailure {
   if (error.validation) {
-    const details = error.validation.map((issue) => ({
+    const details = error.validation.map((issue): FieldProblem => ({
       field: `${error.validationContext ?? 'body'}${issue.instancePath.replaceAll('/', '.')}`,
       problem: issue.message ?? 'invalide',
     }));
@@ -63,11 +50,11 @@ export function installErrorHandling(app: FastifyInstance): void {
   app.setErrorHandler((error: FastifyError, request, reply) => {
     const failure = error instanceof ApiFailure ? error : fromFramework(error);
     if (failure.status >= 500) request.log.error(error);
-    void reply.code(failure.status).type('application/json; charset=utf-8').send(bodyOf(failure));
+    void reply.code(failure.status).type('application/json; charset=utf-8').send(failure.body);
   });
   app.setNotFoundHandler((_request, reply) => {
     const failure = failures.notFound();
-    void reply.code(404).send(bodyOf(failure));
+    void reply.code(404).send(failure.body);
   });
 }
 

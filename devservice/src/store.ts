@@ -1,13 +1,5 @@
-import type {
-  Acceptance,
-  LauncherAppearance,
-  Notification,
-  NotificationPrefs,
-  RulebookRecord,
-  ServerRecord,
-  UserRecord,
-  WhitelistRecord,
-} from './model.ts';
+import type { LauncherAppearance, Notification, NotificationPrefs } from '@kestrova/contracts';
+import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from './model.ts';
 import { buildPack, type Pack } from './assets/packs.ts';
 import { seedNotificationPrefs, seedNotifications } from './seed/notifications.ts';
 import { seedAcceptances, seedRulebooks } from './seed/rules.ts';

@@ -1,17 +1,7 @@
+import { Permission, type PermissionKey } from '@kestrova/contracts/values';
 import type { Role } from './records';
 
-export const Permission = {
-  LAUNCHER_ACCESS: 'launcher:access',
-  WHITELIST_APPLY: 'whitelist:apply',
-  WHITELIST_REVIEW: 'whitelist:review',
-  WHITELIST_INTERVIEW: 'whitelist:interview',
-  WHITELIST_SLOTS_MANAGE_OWN: 'whitelist:slots:manage-own',
-  TICKETS_WHITELIST_HANDLE: 'tickets:whitelist:handle',
-  ADMIN_ACCESS: 'admin:access',
-  ADMIN_ALL: 'admin:*',
-} as const;
-
-export type PermissionKey = (typeof Permission)[keyof typeof Permission];
+export { Permission, type PermissionKey };
 
 /** True when a role grants the key or everything; a role's server is not considered. */
 export function hasPermission(roles: readonly Pick<Role, 'permissions'>[], key: PermissionKey): boolean {

@@ -1,6 +1,5 @@
 import {
   boolean,
-
   integerAtLeast,
   integerBetween,
   list,
@@ -9,25 +8,10 @@ import {
   optional,
   record,
   text,
-  unknownValue,
   type Decoder,
 } from './decode';
-import type {
-  ApiErrorBody,
-  CursorPage,
-  Friend,
-  FriendRequest,
-  LauncherAppearance,
-  Me,
-  Page,
-  Presence,
-  Role,
-  ServerRef,
-  TokenGrant,
-  UserProfile,
-  UserRef,
-  UserSummary,
-} from './records';
+import { presenceStates } from '@kestrova/contracts/values';
+import type { CursorPage, Friend, FriendRequest, LauncherAppearance, Me, Page, Presence, Role, ServerRef, TokenGrant, UserProfile, UserRef, UserSummary } from '@kestrova/contracts';
 
 export const userProfileDecoder: Decoder<UserProfile> = record<UserProfile>({
   id: text,
@@ -61,7 +45,7 @@ export const userRefDecoder: Decoder<UserRef> = record<UserRef>({ id: text, user
 export const serverRefDecoder: Decoder<ServerRef> = record<ServerRef>({ id: text, name: text, slug: text });
 
 export const presenceDecoder: Decoder<Presence> = record<Presence>({
-  state: oneOf('OFFLINE', 'ONLINE', 'IN_GAME'),
+  state: oneOf(...presenceStates),
   serverId: nullable(text),
   serverName: nullable(text),
   since: nullable(text),
@@ -96,12 +80,6 @@ export function pageDecoder<T>(item: Decoder<T>): Decoder<Page<T>> {
 export function cursorPageDecoder<T>(item: Decoder<T>): Decoder<CursorPage<T>> {
   return record<CursorPage<T>>({ items: list(item), nextCursor: nullable(text) });
 }
-
-export const apiErrorBodyDecoder: Decoder<ApiErrorBody> = record<ApiErrorBody>({
-  error: text,
-  message: optional(text),
-  details: unknownValue,
-});
 
 export const tokenGrantDecoder: Decoder<TokenGrant> = record<TokenGrant>({
   accessToken: text,

@@ -3,50 +3,14 @@
 import type { InfiniteData, QueryClient } from '@tanstack/react-query';
 import { boolean, nullable, record, text, type Decoder } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
-import type { Instant } from '../api/records';
+import type { ChannelPrefs, Notification, NotificationPage, NotificationPrefs, NotificationType } from '@kestrova/contracts';
+import { notificationFilters, notificationTypes } from '@kestrova/contracts/values';
 
-export const notificationTypes = [
-  'FRIEND_REQUEST',
-  'FRIEND_ONLINE',
-  'WHITELIST_DECISION',
-  'INTERVIEW_REMINDER',
-  'TICKET_REPLY',
-  'PATCH_NOTE',
-  'RULES_UPDATE',
-  'ORDER_PAID',
-  'ANNOUNCEMENT',
-] as const;
-
-export type NotificationType = (typeof notificationTypes)[number];
-
-export interface Notification {
-  id: string;
-  type: NotificationType;
-  title: string;
-  body: string | null;
-  link: string | null;
-  readAt: Instant | null;
-  createdAt: Instant;
-}
-
-export interface NotificationPage {
-  items: Notification[];
-  nextCursor: string | null;
-  unreadCount: number;
-}
+export { notificationTypes };
+export type { ChannelPrefs, Notification, NotificationPage, NotificationPrefs, NotificationType } from '@kestrova/contracts';
 
 /** Each list is kept as the sequence of pages loaded so far. */
 export type NotificationListData = InfiniteData<NotificationPage, string | null>;
-
-export interface ChannelPrefs {
-  inApp: boolean;
-  native: boolean;
-  sound: boolean;
-}
-
-export type NotificationPrefs = Partial<Record<NotificationType, ChannelPrefs>>;
-
-const listFilters = ['all', 'unread'] as const;
 
 export const notificationDecoder: Decoder<Notification> = (input, path = '') => {
   const decoded = record<Omit<Notification, 'type'> & { type: string }>({
@@ -80,7 +44,7 @@ export const notificationPrefsDecoder: Decoder<NotificationPrefs> = (input, path
 };
 
 function cachedLists(queryClient: QueryClient) {
-  return listFilters
+  return notificationFilters
     .map((filter) => ({ key: queryKeys.notifications.list(filter), data: queryClient.getQueryData<NotificationListData>(queryKeys.notifications.list(filter)) }))
     .filter((list): list is { key: ReturnType<typeof queryKeys.notifications.list>; data: NotificationListData } => list.data !== undefined);
 }

@@ -1,25 +1,7 @@
+import type { Rulebook, RulebookSummary, RulebookVersion } from '@kestrova/contracts';
 import { boolean, integer, list, nullable, record, text, type Decoder } from '../api/decode';
 
-export interface RulebookVersion {
-  id: string;
-  version: number;
-  changelog: string | null;
-  publishedAt: string;
-}
-
-export interface RulebookSummary {
-  id: string;
-  title: string;
-  serverId: string | null;
-  serverName: string | null;
-  currentVersion: RulebookVersion | null;
-  accepted: boolean;
-  acceptedAt: string | null;
-}
-
-export interface Rulebook extends RulebookSummary {
-  content: string;
-}
+export type { Rulebook, RulebookSummary, RulebookVersion } from '@kestrova/contracts';
 
 const versionDecoder = record<RulebookVersion>({ id: text, version: integer, changelog: nullable(text), publishedAt: text });
 

@@ -11,23 +11,30 @@ import {
   type Decoded,
   type Decoder,
 } from './decoders';
+import type {
+  AssetPack,
+  ServerDetail as ContractServerDetail,
+  LaunchInstruction,
+  PatchNoteSummary,
+  PlayerState,
+  PlayerStateKind,
+  RulebookRef,
+  ServerAssets,
+  ServerSummary,
+} from '@kestrova/contracts';
+import { accessTypes, serverStatuses } from '@kestrova/contracts/values';
 
-export type ServerStatus = 'ONLINE' | 'MAINTENANCE' | 'OFFLINE';
-export type AccessType = 'WHITELIST' | 'FREE_ACCESS';
-
-/** What the signed-in player may do on a server; drives every play button. */
-export type PlayerState =
-  | { kind: 'READY' }
-  | { kind: 'RULES_PENDING'; rulebookId: string; rulebookTitle: string; version: number }
-  | { kind: 'WHITELIST_REQUIRED' }
-  | { kind: 'WHITELIST_IN_REVIEW' }
-  | { kind: 'INTERVIEW_TO_SCHEDULE' }
-  | { kind: 'INTERVIEW_SCHEDULED'; at: string }
-  | { kind: 'WHITELIST_REJECTED'; retryAvailableAt: string | null }
-  | { kind: 'MAINTENANCE'; message: string | null }
-  | { kind: 'OFFLINE' };
-
-export type PlayerStateKind = PlayerState['kind'];
+export type {
+  AccessType,
+  AssetPack,
+  LaunchInstruction,
+  PlayerState,
+  PlayerStateKind,
+  RulebookRef,
+  ServerAssets,
+  ServerStatus,
+  ServerSummary,
+} from '@kestrova/contracts';
 
 export const whitelistKinds = [
   'WHITELIST_REQUIRED',
@@ -37,62 +44,14 @@ export const whitelistKinds = [
   'WHITELIST_REJECTED',
 ] as const satisfies readonly PlayerStateKind[];
 
-export interface ServerSummary {
-  id: string;
-  slug: string;
-  name: string;
-  tagline: string | null;
-  bannerUrl: string | null;
-  logoUrl: string | null;
-  accessType: AccessType;
-  status: ServerStatus;
-  playersOnline: number;
-  playersMax: number;
-  isPrivate: boolean;
-  playerState: PlayerState;
-  unreadPatchNotes: number;
-}
-
-export interface RulebookRef {
-  id: string;
-  title: string;
-  version: number | null;
-  accepted: boolean;
-}
-
-/** The part of a patch note the server page shows as a card. */
-export interface PatchNoteCard {
-  id: string;
-  slug: string;
-  title: string;
-  summary: string | null;
-  version: string | null;
-  coverUrl: string | null;
+/** The part of a patch note the server page shows as a card; a missing date or flag does not hide the note. */
+export type PatchNoteCard = Pick<PatchNoteSummary, 'id' | 'slug' | 'title' | 'summary' | 'version' | 'coverUrl' | 'isRead'> & {
   publishedAt: string | null;
-  isRead: boolean;
-}
+};
 
-export interface ServerDetail extends ServerSummary {
-  description: string | null;
-  rulebooks: RulebookRef[];
+/** The detail page reads its patch notes leniently, as cards. */
+export interface ServerDetail extends Omit<ContractServerDetail, 'latestPatchNotes'> {
   latestPatchNotes: PatchNoteCard[];
-}
-
-export type LaunchInstruction = { method: 'PROTOCOL_URL'; url: string } | { method: 'EXECUTABLE'; target: string; args: string[] };
-
-export interface AssetPack {
-  name: string;
-  version: string;
-  fileCount: number;
-  totalBytes: number;
-  updatedAt: string;
-}
-
-export interface ServerAssets {
-  packs: AssetPack[];
-  baseUrl: string | null;
-  token: string | null;
-  tokenExpiresAt: string | null;
 }
 
 const fail = (path: string, expected: string): Decoded<never> => ({ ok: false, error: `${path || '$'}: ${expected} attendu` });
@@ -123,8 +82,8 @@ const summaryFields = {
   tagline: nullable(text),
   bannerUrl: nullable(text),
   logoUrl: nullable(text),
-  accessType: oneOf('WHITELIST', 'FREE_ACCESS'),
-  status: oneOf('ONLINE', 'MAINTENANCE', 'OFFLINE'),
+  accessType: oneOf(...accessTypes),
+  status: oneOf(...serverStatuses),
   playersOnline: integerAtLeast(0),
   playersMax: integerAtLeast(0),
   isPrivate: boolean,

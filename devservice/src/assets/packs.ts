@@ -1,3 +1,4 @@
+import type { AssetPack, Manifest } from '@kestrova/contracts';
 import { createHash } from 'node:crypto';
 import type { PackFileLayout, PackLayout } from '../model.ts';
 import { sha256Hex } from '../crypto.ts';
@@ -20,12 +21,6 @@ export interface Pack {
   totalBytes: number;
   /** Per-path content revision; publishing bumps some of them. */
   revisions: Map<string, number>;
-}
-
-export interface Manifest {
-  pack: string;
-  version: string;
-  files: [string, number, string][];
 }
 
 const TEXT_EXTENSIONS = ['.lua', '.txt', '.json', '.toml'];
@@ -118,7 +113,7 @@ export function manifestOf(pack: Pack): Manifest {
   return { pack: pack.name, version: pack.version, files: pack.files.map((file) => [file.path, file.size, file.sha256]) };
 }
 
-export function packSummary(pack: Pack) {
+export function packSummary(pack: Pack): AssetPack {
   return {
     name: pack.name,
     version: pack.version,

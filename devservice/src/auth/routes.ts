@@ -1,7 +1,8 @@
+import { endpoints, Permission, type PermissionKey, type Role } from '@kestrova/contracts';
 import type { FastifyInstance, FastifyReply, FastifyRequest } from 'fastify';
 import { type ServiceContext, requireUser } from '../context.ts';
 import { ApiFailure, orThrow } from '../errors.ts';
-import type { Role, UserRecord } from '../model.ts';
+import type { UserRecord } from '../model.ts';
 import { type CallbackAnswer, callbackUrl, type LoginClient, type LoginRequest } from './loginRequests.ts';
 import { loginPage, messagePage } from './loginPage.ts';
 import type { RateLimiter } from './rateLimiter.ts';
@@ -11,12 +12,12 @@ const CHALLENGE = /^[A-Za-z0-9_-]{43}$/;
 const CLIENT_LABELS: Record<LoginClient, string> = { launcher: 'Kestrova Launcher', admin: 'Kestrova Admin' };
 const FAILURE_OUTCOMES = new Set(['cancelled', 'expired', 'discord_error', 'invalid_request']);
 
-export function hasPermission(roles: Role[], key: string): boolean {
-  return roles.some((role) => role.permissions.includes('admin:*') || role.permissions.includes(key));
+export function hasPermission(roles: Role[], key: PermissionKey): boolean {
+  return roles.some((role) => role.permissions.includes(Permission.ADMIN_ALL) || role.permissions.includes(key));
 }
 
 function canUseLauncher(user: UserRecord): boolean {
-  return hasPermission(user.roles, 'launcher:access');
+  return hasPermission(user.roles, Permission.LAUNCHER_ACCESS);
 }
 
 /** A web sign-in returns to the page it came from when that page is an allowed web origin. */
@@ -74,19 +75,9 @@ function rateLimited(limiter: RateLimiter, answer: 'page' | 'json') {
   };
 }
 
-const tokenBody = {
-  type: 'object',
-  required: ['code', 'codeVerifier'],
-  properties: {
-    code: { type: 'string', minLength: 16, maxLength: 128 },
-    codeVerifier: { type: 'string', pattern: '^[A-Za-z0-9._~-]{43,128}$' },
-  },
-} as const;
-
-const refreshBody = {
-  type: 'object',
-  properties: { refreshToken: { type: 'string', minLength: 16, maxLength: 128 } },
-} as const;
+// The two token calls take the bodies the API contract declares.
+const tokenBody = endpoints.token.body;
+const refreshBody = endpoints.refresh.body;
 
 export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   app.addContentTypeParser('application/x-www-form-urlencoded', { parseAs: 'string', bodyLimit: 16 * 1024 }, (_request, body, done) => {
@@ -128,7 +119,7 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const user = form.account === undefined ? undefined : ctx.store.data.users.get(form.account);
     if (!user) return sendBack(reply, pending, { error: 'invalid_request' });
     if (user.banned) return sendBack(reply, pending, { error: 'banned' });
-    const allowed = pending.client === 'launcher' ? canUseLauncher(user) : hasPermission(user.roles, 'admin:access');
+    const allowed = pending.client === 'launcher' ? canUseLauncher(user) : hasPermission(user.roles, Permission.ADMIN_ACCESS);
     if (!allowed) return sendBack(reply, pending, { error: 'forbidden' });
     const code = ctx.sessions.issueCode(user.profile.id, pending.codeChallenge);
     return sendBack(reply, pending, { code });

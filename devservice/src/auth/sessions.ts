@@ -1,3 +1,4 @@
+import type { ServiceErrorCode, TokenGrant } from '@kestrova/contracts';
 import type { Clock } from '../clock.ts';
 import { pkceMatches, randomToken, sha256Hex } from '../crypto.ts';
 import { ApiFailure, ok, refused, type Result } from '../errors.ts';
@@ -7,12 +8,6 @@ export interface SessionLifetimes {
   accessTokenTtlSeconds: number;
   refreshTokenTtlSeconds: number;
   authCodeTtlSeconds: number;
-}
-
-export interface TokenGrant {
-  accessToken: string;
-  expiresIn: number;
-  refreshToken?: string;
 }
 
 export interface Authenticated {
@@ -47,7 +42,7 @@ interface AccessToken extends Authenticated {
 }
 
 const codeRefused = (message: string) => new ApiFailure(400, 'invalid_grant', message);
-const refreshRefused = (code: string, message: string) => new ApiFailure(401, code, message);
+const refreshRefused = (code: ServiceErrorCode, message: string) => new ApiFailure(401, code, message);
 
 /**
  * Authorization codes, sessions, refresh-token rotation and access tokens of one service instance.

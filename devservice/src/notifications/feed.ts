@@ -1,5 +1,5 @@
 import { type ServiceContext, isoNow } from '../context.ts';
-import type { Notification, NotificationType } from '../model.ts';
+import type { Notification, NotificationType } from '@kestrova/contracts';
 
 export interface NotificationDraft {
   type: NotificationType;

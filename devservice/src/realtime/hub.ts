@@ -1,14 +1,12 @@
+import type { ApiErrorBody, RealtimeEventName, RealtimePayloads } from '@kestrova/contracts';
 import type { Server as HttpServer } from 'node:http';
 import { Server as SocketServer } from 'socket.io';
 import type { Authenticated } from '../auth/sessions.ts';
-import type { Result } from '../errors.ts';
-
-export const REALTIME_EVENTS = ['notification:new', 'notification:read', 'order:updated', 'wallet:updated', 'ticket:updated'] as const;
-export type RealtimeEvent = (typeof REALTIME_EVENTS)[number];
+import { failures, type Result } from '../errors.ts';
 
 export interface EmittedEvent {
   userId: string;
-  event: RealtimeEvent;
+  event: RealtimeEventName;
   payload: unknown;
   at: string;
   /** Sockets of that user connected when it was sent. */
@@ -44,9 +42,9 @@ export class RealtimeHub {
       const token: unknown = socket.handshake.auth?.token;
       const result = typeof token === 'string' && token !== '' ? this.authenticate(token) : null;
       if (!result || !result.ok) {
-        const failure = result && !result.ok ? result.failure : null;
-        const error = new Error(failure?.message ?? 'Authentification requise.') as Error & { data?: unknown };
-        error.data = { error: failure?.code ?? 'unauthorized', message: error.message };
+        const failure = result && !result.ok ? result.failure : failures.unauthorized();
+        const error = new Error(failure.message) as Error & { data?: ApiErrorBody };
+        error.data = failure.body;
         next(error);
         return;
       }
@@ -64,7 +62,7 @@ export class RealtimeHub {
   }
 
   /** Sends one event to every connection of a user; answers how many sockets it reached. */
-  emitToUser(userId: string, event: RealtimeEvent, payload: unknown): number {
+  emitToUser<E extends RealtimeEventName>(userId: string, event: E, payload: RealtimePayloads[E]): number {
     const delivered = [...this.connected.values()].filter((c) => c.userId === userId).length;
     this.io?.to(`user:${userId}`).emit(event, payload);
     this.emitted.push({ userId, event, payload, at: new Date(this.now()).toISOString(), delivered });

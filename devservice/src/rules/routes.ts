@@ -1,5 +1,7 @@
+import { endpoints, type RulebookSummary } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import { type ServiceContext, isoNow, requireUser } from '../context.ts';
+import { serve } from '../endpoint.ts';
 import { ApiFailure, failures } from '../errors.ts';
 import type { RulebookRecord, UserRecord } from '../model.ts';
 import { acceptanceOf, canSee, currentVersion } from '../servers/playerState.ts';
@@ -15,7 +17,7 @@ function visibleRulebooks(ctx: ServiceContext, user: UserRecord): RulebookRecord
   });
 }
 
-function summaryOf(ctx: ServiceContext, user: UserRecord, rulebook: RulebookRecord) {
+function summaryOf(ctx: ServiceContext, user: UserRecord, rulebook: RulebookRecord): RulebookSummary {
   const server = ctx.store.data.servers.find((candidate) => candidate.id === rulebook.serverId);
   const acceptance = acceptanceOf(user.profile.id, rulebook, ctx.store.data.acceptances);
   return {
@@ -29,12 +31,6 @@ function summaryOf(ctx: ServiceContext, user: UserRecord, rulebook: RulebookReco
   };
 }
 
-const acceptBody = {
-  type: 'object',
-  required: ['versionId'],
-  properties: { versionId: { type: 'string', minLength: 1, maxLength: 64 } },
-} as const;
-
 export function rulesRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   const findVisible = (user: UserRecord, id: string) => {
     const rulebook = visibleRulebooks(ctx, user).find((candidate) => candidate.id === id);
@@ -42,18 +38,18 @@ export function rulesRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return rulebook;
   };
 
-  app.get('/rules', async (request) => {
+  serve(app, endpoints.rulebooks, async (request) => {
     const { user } = requireUser(ctx, request);
     return visibleRulebooks(ctx, user).map((rulebook) => summaryOf(ctx, user, rulebook));
   });
 
-  app.get<{ Params: { id: string } }>('/rules/:id', async (request) => {
+  serve(app, endpoints.rulebook, async (request) => {
     const { user } = requireUser(ctx, request);
     const rulebook = findVisible(user, request.params.id);
     return { ...summaryOf(ctx, user, rulebook), content: rulebook.content };
   });
 
-  app.post<{ Params: { id: string }; Body: { versionId: string } }>('/rules/:id/accept', { schema: { body: acceptBody } }, async (request, reply) => {
+  serve(app, endpoints.acceptRulebook, async (request) => {
     const { user } = requireUser(ctx, request);
     const rulebook = findVisible(user, request.params.id);
     const current = currentVersion(rulebook);
@@ -72,6 +68,5 @@ export function rulesRoutes(app: FastifyInstance, ctx: ServiceContext): void {
       data.acceptances = data.acceptances.filter((a) => !(a.userId === userId && a.rulebookId === rulebook.id));
       data.acceptances.push({ userId, rulebookId: rulebook.id, versionId, acceptedAt: isoNow(ctx) });
     }
-    return reply.code(204).send();
   });
 }

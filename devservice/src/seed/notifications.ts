@@ -1,4 +1,4 @@
-import type { Notification, NotificationPrefs } from '../model.ts';
+import type { Notification, NotificationPrefs } from '@kestrova/contracts';
 import { offsetIso } from './time.ts';
 import { USER_IDS } from './users.ts';
 

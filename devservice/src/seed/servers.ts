@@ -1,4 +1,5 @@
-import type { LaunchInstruction, PackLayout, ServerRecord } from '../model.ts';
+import type { LaunchInstruction } from '@kestrova/contracts';
+import type { PackLayout, ServerRecord } from '../model.ts';
 import { USER_IDS } from './users.ts';
 
 const STEAM_APP = 1841660;

@@ -1,4 +1,5 @@
-import type { Role, UserRecord } from '../model.ts';
+import type { Role } from '@kestrova/contracts';
+import type { UserRecord } from '../model.ts';
 
 export const USER_IDS = {
   player: 'usr-lina',

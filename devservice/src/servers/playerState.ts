@@ -1,15 +1,5 @@
+import type { PlayerState } from '@kestrova/contracts';
 import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from '../model.ts';
-
-export type PlayerState =
-  | { kind: 'READY' }
-  | { kind: 'RULES_PENDING'; rulebookId: string; rulebookTitle: string; version: number }
-  | { kind: 'WHITELIST_REQUIRED' }
-  | { kind: 'WHITELIST_IN_REVIEW' }
-  | { kind: 'INTERVIEW_TO_SCHEDULE' }
-  | { kind: 'INTERVIEW_SCHEDULED'; at: string }
-  | { kind: 'WHITELIST_REJECTED'; retryAvailableAt: string | null }
-  | { kind: 'MAINTENANCE'; message: string | null }
-  | { kind: 'OFFLINE' };
 
 export interface PlayerFacts {
   rulebooks: RulebookRecord[];

@@ -1,6 +1,8 @@
+import { endpoints, type ServerDetail, type ServerSummary } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import { manifestOf, packSummary, type Pack } from '../assets/packs.ts';
 import { type ServiceContext, requireUser } from '../context.ts';
+import { serve } from '../endpoint.ts';
 import { ApiFailure, failures } from '../errors.ts';
 import type { ServerRecord, UserRecord } from '../model.ts';
 import { packKey } from '../store.ts';
@@ -18,7 +20,7 @@ export function packsOf(ctx: ServiceContext, server: ServerRecord): Pack[] {
   return server.packs.flatMap((layout) => ctx.store.data.packs.get(packKey(server.id, layout.name)) ?? []);
 }
 
-function summaryOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord) {
+function summaryOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord): ServerSummary {
   return {
     id: server.id,
     slug: server.slug,
@@ -36,7 +38,7 @@ function summaryOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord) 
   };
 }
 
-function detailOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord) {
+function detailOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord): ServerDetail {
   const { rulebooks, acceptances } = ctx.store.data;
   return {
     ...summaryOf(ctx, user, server),
@@ -59,18 +61,18 @@ const launchRefusals: Record<string, () => ApiFailure> = {
 const whitelistRefusal = () => new ApiFailure(403, 'whitelist_required', "Ta candidature doit être acceptée avant de rejoindre ce serveur.");
 
 export function serverRoutes(app: FastifyInstance, ctx: ServiceContext): void {
-  app.get('/servers', async (request) => {
+  serve(app, endpoints.servers, async (request) => {
     const { user } = requireUser(ctx, request);
     return ctx.store.data.servers.filter((server) => canSee(user, server)).map((server) => summaryOf(ctx, user, server));
   });
 
-  app.get<{ Params: { slug: string } }>('/servers/:slug', async (request) => {
+  serve(app, endpoints.server, async (request) => {
     const { user } = requireUser(ctx, request);
     const server = visibleServer(ctx, user, (candidate) => candidate.slug === request.params.slug);
     return detailOf(ctx, user, server);
   });
 
-  app.post<{ Params: { id: string } }>('/servers/:id/launch', async (request) => {
+  serve(app, endpoints.launch, async (request) => {
     const { user } = requireUser(ctx, request);
     const server = visibleServer(ctx, user, (candidate) => candidate.id === request.params.id);
     const state = playerStateOf(user, server, ctx.store.data);
@@ -78,7 +80,7 @@ export function serverRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return server.launch;
   });
 
-  app.get<{ Params: { id: string } }>('/servers/:id/assets', async (request) => {
+  serve(app, endpoints.serverAssets, async (request) => {
     const { user } = requireUser(ctx, request);
     const server = visibleServer(ctx, user, (candidate) => candidate.id === request.params.id);
     const packs = packsOf(ctx, server);
@@ -92,7 +94,7 @@ export function serverRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     };
   });
 
-  app.get<{ Params: { serverId: string; pack: string } }>('/servers/:serverId/assets/:pack/manifest', async (request, reply) => {
+  serve(app, endpoints.manifest, async (request, reply) => {
     const { user } = requireUser(ctx, request);
     const server = visibleServer(ctx, user, (candidate) => candidate.id === request.params.serverId);
     const pack = ctx.store.data.packs.get(packKey(server.id, request.params.pack));

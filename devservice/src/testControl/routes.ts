@@ -1,11 +1,11 @@
+import { notificationTypes, realtimeEventNames, type NotificationType, type RealtimeEventName, type RealtimePayloads } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import type { FileFault } from '../assets/faults.ts';
 import { packSummary, publishPack } from '../assets/packs.ts';
 import { type ServiceContext, isoNow } from '../context.ts';
 import { ApiFailure, failures } from '../errors.ts';
-import { NOTIFICATION_TYPES, type NotificationType, type WhitelistRecord } from '../model.ts';
+import type { WhitelistRecord } from '../model.ts';
 import { createNotification } from '../notifications/feed.ts';
-import { REALTIME_EVENTS, type RealtimeEvent } from '../realtime/hub.ts';
 import { packKey } from '../store.ts';
 
 export const TEST_PREFIX = '/__test';
@@ -85,17 +85,18 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     expired: ctx.sessions.expireAccessTokens(request.body?.userId),
   }));
 
-  app.post<{ Body: { userId: string; event: RealtimeEvent; payload: unknown } }>(`${TEST_PREFIX}/realtime/emit`, {
+  app.post<{ Body: { userId: string; event: RealtimeEventName; payload: unknown } }>(`${TEST_PREFIX}/realtime/emit`, {
     schema: {
       body: {
         type: 'object',
         required: ['userId', 'event', 'payload'],
-        properties: { userId: { type: 'string' }, event: { type: 'string', enum: [...REALTIME_EVENTS] }, payload: {} },
+        properties: { userId: { type: 'string' }, event: { type: 'string', enum: realtimeEventNames }, payload: {} },
       },
     },
   }, async (request) => {
     const { userId, event, payload } = request.body;
-    return { delivered: ctx.realtime.emitToUser(knownUser(userId).profile.id, event, payload) };
+    // Test runs may push any payload, malformed ones included, to see how clients take them.
+    return { delivered: ctx.realtime.emitToUser(knownUser(userId).profile.id, event, payload as RealtimePayloads[typeof event]) };
   });
 
   app.get(`${TEST_PREFIX}/realtime/events`, async () => ctx.realtime.events());
@@ -114,7 +115,7 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
           required: ['userId', 'type', 'title'],
           properties: {
             userId: { type: 'string' },
-            type: { type: 'string', enum: [...NOTIFICATION_TYPES] },
+            type: { type: 'string', enum: notificationTypes },
             title: { type: 'string', minLength: 1, maxLength: 200 },
             body: { type: ['string', 'null'], maxLength: 1000 },
             link: { type: ['string', 'null'], maxLength: 300 },

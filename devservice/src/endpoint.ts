@@ -1,0 +1,30 @@
+import type { AnswerOf, BodyOf, Endpoint, ParamsOf, QueryOf } from '@kestrova/contracts';
+import type { FastifyInstance, FastifyReply, FastifyRequest, FastifySchema, RouteShorthandOptions } from 'fastify';
+
+export type EndpointRequest<E extends Endpoint> = FastifyRequest<{ Params: ParamsOf<E>; Querystring: QueryOf<E>; Body: BodyOf<E> }>;
+
+/** A call answered with 204 gives nothing back. */
+type HandlerAnswer<E extends Endpoint> = E extends { answer: null } ? void : AnswerOf<E>;
+
+export type EndpointHandler<E extends Endpoint> = (request: EndpointRequest<E>, reply: FastifyReply) => Promise<HandlerAnswer<E>>;
+
+/**
+ * Serves one call of the API contract: its parameters, query and body are refused unless they
+ * match the contract's schemas, and the handler must give the contract's answer.
+ */
+export function serve<E extends Endpoint>(app: FastifyInstance, endpoint: E, handler: EndpointHandler<E>, options: RouteShorthandOptions = {}): void {
+  const schema: FastifySchema = {};
+  if (endpoint.params) schema.params = endpoint.params;
+  if (endpoint.query) schema.querystring = endpoint.query;
+  if (endpoint.body) schema.body = endpoint.body;
+  app.route({
+    ...options,
+    method: endpoint.method,
+    url: endpoint.path,
+    schema,
+    handler: async (request, reply) => {
+      const answer = await handler(request as unknown as EndpointRequest<E>, reply);
+      return answer === undefined ? reply.code(204).send() : answer;
+    },
+  });
+}

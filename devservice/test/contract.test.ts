@@ -1,0 +1,116 @@
+import { endpoints, realtimePayloads, type EndpointName, type TSchema } from '@kestrova/contracts';
+import { FormatRegistry } from '@sinclair/typebox';
+import { Value } from '@sinclair/typebox/value';
+import type { InjectOptions } from 'fastify';
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { USER_IDS } from '../src/seed/users.ts';
+import { authHeader, pickAccount, pkcePair, newService, signIn, type Grant } from './helpers.ts';
+
+const ISO_INSTANT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$/;
+FormatRegistry.Set('date-time', (text) => ISO_INSTANT.test(text) && !Number.isNaN(Date.parse(text)));
+
+/** Where a value departs from the contract's schema; a field the contract does not name counts. */
+function departures(schema: TSchema, value: unknown): string[] {
+  return [...Value.Errors(schema, value)].map((error) => `${error.path || '/'}: ${error.message}`);
+}
+
+type Service = ReturnType<typeof newService>;
+
+interface Call {
+  endpoint: EndpointName;
+  /** The request, built against the running service and a signed-in player. */
+  request: (service: Service, player: Grant) => InjectOptions | Promise<InjectOptions>;
+}
+
+const asPlayer = (method: InjectOptions['method'], url: string, payload?: object) => (_service: Service, player: Grant): InjectOptions => ({
+  method,
+  url,
+  headers: authHeader(player.accessToken),
+  ...(payload === undefined ? {} : { payload }),
+});
+
+/** One call of each route the service serves, chosen so the answers show every variant the seed holds. */
+const calls: Call[] = [
+  { endpoint: 'launcherAppearance', request: () => ({ url: '/launcher/appearance' }) },
+  {
+    endpoint: 'token',
+    request: async (service) => {
+      const pending = pkcePair();
+      const callback = await pickAccount(service, pending, USER_IDS.player);
+      return { method: 'POST', url: '/auth/token', payload: { code: callback.get('code'), codeVerifier: pending.verifier } };
+    },
+  },
+  {
+    endpoint: 'refresh',
+    request: async (service) => ({ method: 'POST', url: '/auth/refresh', payload: { refreshToken: (await signIn(service, USER_IDS.player)).refreshToken } }),
+  },
+  { endpoint: 'me', request: asPlayer('GET', '/me') },
+  // Every player state appears in the player's list.
+  { endpoint: 'servers', request: asPlayer('GET', '/servers') },
+  { endpoint: 'server', request: asPlayer('GET', '/servers/horizon') },
+  { endpoint: 'launch', request: asPlayer('POST', '/servers/srv-origin/launch') },
+  { endpoint: 'serverAssets', request: asPlayer('GET', '/servers/srv-origin/assets') },
+  { endpoint: 'serverAssets', request: asPlayer('GET', '/servers/srv-atlas/assets') },
+  { endpoint: 'manifest', request: asPlayer('GET', '/servers/srv-origin/assets/origin-core/manifest') },
+  { endpoint: 'rulebooks', request: asPlayer('GET', '/rules') },
+  { endpoint: 'rulebook', request: asPlayer('GET', '/rules/rb-horizon') },
+  { endpoint: 'acceptRulebook', request: asPlayer('POST', '/rules/rb-horizon/accept', { versionId: 'rbv-horizon-2' }) },
+  { endpoint: 'notifications', request: asPlayer('GET', '/notifications?limit=2') },
+  { endpoint: 'notifications', request: asPlayer('GET', '/notifications?filter=unread') },
+  {
+    endpoint: 'readNotification',
+    request: async (service, player) => {
+      const list = await service.app.inject({ url: '/notifications?filter=unread&limit=1', headers: authHeader(player.accessToken) });
+      return asPlayer('POST', `/notifications/${list.json().items[0].id}/read`)(service, player);
+    },
+  },
+  { endpoint: 'readAllNotifications', request: asPlayer('POST', '/notifications/read-all') },
+  { endpoint: 'notificationPrefs', request: asPlayer('GET', '/me/notification-preferences') },
+  {
+    endpoint: 'saveNotificationPrefs',
+    request: asPlayer('PUT', '/me/notification-preferences', { ANNOUNCEMENT: { inApp: true, native: false, sound: false } }),
+  },
+  { endpoint: 'logout', request: async (service) => asPlayer('POST', '/auth/logout')(service, await signIn(service, USER_IDS.player)) },
+  { endpoint: 'logoutAll', request: async (service) => asPlayer('POST', '/auth/logout-all')(service, await signIn(service, USER_IDS.officer)) },
+];
+
+describe('API contract', () => {
+  it('answers every served call with exactly the records the contract declares', async () => {
+    const service = newService();
+    await service.app.ready();
+    const player = await signIn(service, USER_IDS.player);
+    for (const call of calls) {
+      const { answer } = endpoints[call.endpoint];
+      const response = await service.app.inject(await call.request(service, player));
+      const name = `${call.endpoint} ${response.statusCode} ${response.body.slice(0, 300)}`;
+      if (answer === null) {
+        assert.equal(response.statusCode, 204, name);
+        assert.equal(response.body, '', name);
+      } else {
+        assert.equal(response.statusCode, 200, name);
+        assert.deepEqual(departures(answer, response.json()), [], call.endpoint);
+      }
+    }
+
+    const events = service.ctx.realtime.events();
+    assert.ok(events.length > 0, 'the calls pushed realtime events');
+    for (const { event, payload } of events) assert.deepEqual(departures(realtimePayloads[event], payload), [], event);
+
+    // A route served without a call here would go unchecked.
+    const called = new Set(calls.map((call) => call.endpoint));
+    const served = (Object.keys(endpoints) as EndpointName[]).filter((name) =>
+      service.app.hasRoute({ method: endpoints[name].method, url: endpoints[name].path }),
+    );
+    assert.deepEqual(served.filter((name) => !called.has(name)), []);
+  });
+
+  it('counts a field the contract does not name as a departure', async () => {
+    const service = newService();
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const me = (await service.app.inject({ url: '/me', headers: authHeader(accessToken) })).json();
+    assert.deepEqual(departures(endpoints.me.answer, me), []);
+    assert.notDeepEqual(departures(endpoints.me.answer, { ...me, user: { ...me.user, email: 'lina@example.org' } }), []);
+    assert.notDeepEqual(departures(endpoints.servers.answer, [{ kind: 'READY' }]), []);
+  });
+});
