@@ -1,6 +1,7 @@
 import './styles.css';
 import './i18n/translator';
 import './settings/settingsStore';
+import { routes } from './app/composition';
 import { AuthGate } from './session/AuthGate';
 import { takeBrowserCallbackUrl } from './session/callbackCapture';
 import { sessionStore } from './session/session';
@@ -12,4 +13,4 @@ import { start } from './shell/start';
 const browserCallback = isDesktop ? null : takeBrowserCallbackUrl();
 if (browserCallback) void sessionStore.getState().handleCallbackUrl(browserCallback);
 
-start(<AppRoot AuthGate={AuthGate} />);
+start(<AppRoot routes={routes} AuthGate={AuthGate} />);

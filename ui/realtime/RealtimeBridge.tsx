@@ -3,49 +3,35 @@ import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { authorizedRequest } from '../api/client';
 import { apiBaseUrl } from '../config/buildSettings';
-import {
-  markNotificationsStale,
-  prefetchNotificationPreferences,
-  type Notification,
-} from '../notifications/notificationCache';
-import { sessionStore, useSession } from '../session/session';
-import { showToast } from '../shell/toasts/toastStore';
 import { createServiceSocket, openRealtimeConnection } from './realtimeConnection';
-import { createRealtimeHandlers } from './realtimeHandlers';
+import type { RealtimeSubscription } from './realtimeSubscriber';
 
-function windowIsActive(): boolean {
-  return document.visibilityState === 'visible' && document.hasFocus();
+interface RealtimeBridgeProps {
+  /** The channel lives while this is true, and closes when the session ends. */
+  signedIn: boolean;
+  /** Read at each connection attempt, so a reconnection presents the newest token. */
+  getAccessToken(): string | null;
+  /** The features that handle events, in the order they receive them. */
+  subscriptions: readonly RealtimeSubscription[];
 }
 
 /** Keeps the realtime channel open while the user is signed in. */
-export function RealtimeBridge() {
-  const status = useSession((state) => state.status);
+export function RealtimeBridge({ signedIn, getAccessToken, subscriptions }: RealtimeBridgeProps) {
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const navigateRef = useRef(navigate);
   navigateRef.current = navigate;
 
   useEffect(() => {
-    if (status !== 'authenticated') return;
-    const alert = (notification: Notification) => {
-      if (!windowIsActive()) return;
-      const link = notification.link;
-      showToast({
-        tone: 'info',
-        title: notification.title,
-        description: notification.body ?? undefined,
-        onClick: link ? () => void navigateRef.current(link) : undefined,
-      });
-    };
+    if (!signedIn) return;
+    const context = { queryClient, navigate: (path: string) => void navigateRef.current(path) };
     const connection = openRealtimeConnection({
-      socket: createServiceSocket(apiBaseUrl, () => sessionStore.getState().accessToken),
-      handlers: createRealtimeHandlers(queryClient, alert),
+      socket: createServiceSocket(apiBaseUrl, getAccessToken),
+      subscribers: subscriptions.map((subscribe) => subscribe(context)),
       checkSession: () => authorizedRequest('/me'),
-      onReconnected: () => void markNotificationsStale(queryClient),
     });
-    void prefetchNotificationPreferences(queryClient, (path) => authorizedRequest(path));
     return () => connection.close();
-  }, [status, queryClient]);
+  }, [signedIn, queryClient, getAccessToken, subscriptions]);
 
   return null;
 }

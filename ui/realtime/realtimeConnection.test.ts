@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { openRealtimeConnection, type RealtimeSocket } from './realtimeConnection';
-import type { RealtimeHandlers } from './realtimeHandlers';
+import { realtimeEvents } from './realtimeEvents';
+import type { RealtimeSubscriber } from './realtimeSubscriber';
 
 type Listener = (...args: unknown[]) => void;
 
@@ -36,19 +37,19 @@ class FakeSocket implements RealtimeSocket {
   }
 }
 
-function handlersSpy() {
-  const fn = vi.fn();
-  const handlers = new Proxy({}, { get: (_target, event) => (payload: unknown) => fn(event, payload) }) as RealtimeHandlers;
-  return { handlers, fn };
+/** A subscriber handling every event, recording each call as (event, payload). */
+function recordingSubscriber(): RealtimeSubscriber & { handled: ReturnType<typeof vi.fn> } {
+  const handled = vi.fn();
+  const handlers = Object.fromEntries(Object.values(realtimeEvents).map((event) => [event, (payload: unknown) => handled(event, payload)]));
+  return { handlers, handled, onReconnected: vi.fn() };
 }
 
 function open(checkSession: () => Promise<unknown> = () => Promise.resolve({})) {
   const socket = new FakeSocket();
-  const onReconnected = vi.fn();
   const check = vi.fn(checkSession);
-  const spy = handlersSpy();
-  const connection = openRealtimeConnection({ socket, handlers: spy.handlers, checkSession: check, onReconnected });
-  return { socket, onReconnected, check, connection, handled: spy.fn };
+  const subscriber = recordingSubscriber();
+  const connection = openRealtimeConnection({ socket, subscribers: [subscriber], checkSession: check });
+  return { socket, onReconnected: subscriber.onReconnected, check, connection, handled: subscriber.handled };
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -119,5 +120,25 @@ describe('realtime connection', () => {
     socket.emit('wallet:updated', { balance: 6 });
     expect(handled).toHaveBeenCalledTimes(1);
     expect(socket.active).toBe(false);
+  });
+
+  it('hands each event to every subscriber that handles it, in order, and catches up all of them', () => {
+    const socket = new FakeSocket();
+    const calls: string[] = [];
+    const subscriber = (name: string, events: string[]): RealtimeSubscriber => ({
+      handlers: Object.fromEntries(events.map((event) => [event, () => calls.push(`${name} ${event}`)])),
+      onReconnected: () => calls.push(`${name} caught up`),
+    });
+    openRealtimeConnection({
+      socket,
+      subscribers: [subscriber('first', ['order:updated', 'ticket:updated']), subscriber('second', ['ticket:updated'])],
+      checkSession: () => Promise.resolve({}),
+    });
+    socket.emit('ticket:updated', {});
+    socket.emit('order:updated', {});
+    socket.emit('notification:new', {});
+    socket.accept();
+    socket.accept();
+    expect(calls).toEqual(['first ticket:updated', 'second ticket:updated', 'first order:updated', 'first caught up', 'second caught up']);
   });
 });

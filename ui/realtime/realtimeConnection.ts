@@ -1,6 +1,6 @@
 import { io, type Socket } from 'socket.io-client';
 import { realtimeEvents } from './realtimeEvents';
-import type { RealtimeHandlers } from './realtimeHandlers';
+import type { RealtimeSubscriber } from './realtimeSubscriber';
 
 /** The part of a Socket.IO client the channel uses. */
 export interface RealtimeSocket {
@@ -39,18 +39,17 @@ export function createServiceSocket(apiBaseUrl: string, getAccessToken: () => st
 
 export interface RealtimeConnectionOptions {
   socket: RealtimeSocket;
-  handlers: RealtimeHandlers;
+  /** The features handling events; each event goes to every subscriber that handles it, in order. */
+  subscribers: readonly RealtimeSubscriber[];
   /** GET /me through the renewing client: renews the access token when the service refused it. */
   checkSession(): Promise<unknown>;
-  /** Every connection after the first: catch up what was missed meanwhile. */
-  onReconnected(): void;
 }
 
 export interface RealtimeConnection {
   close(): void;
 }
 
-export function openRealtimeConnection({ socket, handlers, checkSession, onReconnected }: RealtimeConnectionOptions): RealtimeConnection {
+export function openRealtimeConnection({ socket, subscribers, checkSession }: RealtimeConnectionOptions): RealtimeConnection {
   let connectedBefore = false;
   let recoveries = 0;
   let recoveryInFlight = false;
@@ -73,7 +72,7 @@ export function openRealtimeConnection({ socket, handlers, checkSession, onRecon
 
   socket.on('connect', () => {
     recoveries = 0;
-    if (connectedBefore) onReconnected();
+    if (connectedBefore) for (const subscriber of subscribers) subscriber.onReconnected?.();
     connectedBefore = true;
   });
   socket.on('connect_error', () => {
@@ -83,8 +82,11 @@ export function openRealtimeConnection({ socket, handlers, checkSession, onRecon
     if (reason === 'io server disconnect') recover();
   });
   for (const event of Object.values(realtimeEvents)) {
+    const handlers = subscribers.flatMap((subscriber) => subscriber.handlers[event] ?? []);
+    if (handlers.length === 0) continue;
     socket.on(event, (payload: unknown) => {
-      if (!closed) handlers[event](payload);
+      if (closed) return;
+      for (const handle of handlers) handle(payload);
     });
   }
   socket.connect();

@@ -4,9 +4,10 @@ import { isDesktop } from '../shell/bridge';
 import { syncServerAssets } from './assetSyncInstance';
 import { startBackgroundChecks } from './backgroundChecks';
 import type { ServerSummary } from './records';
+import { useServerList } from './serverList';
 
 /** Started by the signed-in frame once the server list is known; desktop only. */
-export function useBackgroundAssetChecks(servers: readonly ServerSummary[] | undefined) {
+function useBackgroundAssetChecks(servers: readonly ServerSummary[] | undefined) {
   const autoUpdate = useSettings((state) => state.assetsAutoUpdate);
   const gameDir = useSettings((state) => state.gameDir);
   // What the schedule is built from, not the list's identity: a refetch that
@@ -30,4 +31,11 @@ export function useBackgroundAssetChecks(servers: readonly ServerSummary[] | und
     });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- `listKey` stands for `servers`
   }, [listKey, autoUpdate, gameDir]);
+}
+
+/** The checks as a task of the signed-in frame, following the server list. */
+export function BackgroundAssetChecks() {
+  const servers = useServerList();
+  useBackgroundAssetChecks(servers.data);
+  return null;
 }

@@ -3,10 +3,9 @@ import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { MotionConfig } from 'motion/react';
 import { useState, type ComponentType, type ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
-import { createHashRouter, RouterProvider } from 'react-router-dom';
+import { createHashRouter, RouterProvider, type RouteObject } from 'react-router-dom';
 import { queryClient as sharedQueryClient } from '../api/queryClient';
 import { i18n } from '../i18n/translator';
-import { routes } from './routing/routes';
 import { useCloseToTray } from './window/closeToTray';
 
 type Wrapper = ComponentType<{ children: ReactNode }>;
@@ -14,6 +13,8 @@ type Wrapper = ComponentType<{ children: ReactNode }>;
 const PassThrough: Wrapper = ({ children }) => <>{children}</>;
 
 interface AppRootProps {
+  /** The route table, its pages children of the signed-in frame. */
+  routes: RouteObject[];
   queryClient?: QueryClient;
   /** Automatic update checks with their prompt; active on the sign-in screen too. */
   UpdateWrapper?: Wrapper;
@@ -21,7 +22,7 @@ interface AppRootProps {
   AuthGate?: Wrapper;
 }
 
-export function AppRoot({ queryClient = sharedQueryClient, UpdateWrapper = PassThrough, AuthGate = PassThrough }: AppRootProps) {
+export function AppRoot({ routes, queryClient = sharedQueryClient, UpdateWrapper = PassThrough, AuthGate = PassThrough }: AppRootProps) {
   useCloseToTray();
   const [router] = useState(() => createHashRouter(routes));
   return (

@@ -1,14 +1,10 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
-import { RealtimeBridge } from '../realtime/RealtimeBridge';
-import { SyncPanel } from '../servers/SyncPanel';
-import { useServerList } from '../servers/serverList';
-import { useBackgroundAssetChecks } from '../servers/useBackgroundChecks';
+import { FrameSlotsContext, Mounted, type Frame } from './frame';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
 import { resolveActiveServer } from './theme/activeServer';
-import { themeRegistry } from './theme/themeRegistry';
 import { ToastViewport } from './toasts/ToastViewport';
 import { useUi } from './uiStore';
 
@@ -38,13 +34,15 @@ function AnimatedOutlet() {
   );
 }
 
-/** The signed-in frame: resolves the active server and its theme, then draws that theme's layout. */
-export function RootLayout() {
-  const servers = useServerList();
+/**
+ * The signed-in frame: resolves the active server and its theme, then draws that
+ * theme's layout with what the features registered around the current page.
+ */
+export function RootLayout({ frame }: { frame: Frame }) {
+  const servers = frame.useServers();
   const activeServerSlug = useUi((state) => state.activeServerSlug);
   const activeServer = resolveActiveServer(servers.data, activeServerSlug);
-  const theme = themeRegistry.resolve(activeServer?.slug, activeServerSlug);
-  useBackgroundAssetChecks(servers.data);
+  const theme = frame.themes.resolve(activeServer?.slug, activeServerSlug);
 
   useEffect(() => {
     document.documentElement.dataset.theme = theme.id;
@@ -56,14 +54,16 @@ export function RootLayout() {
   const Shell = theme.Shell;
   return (
     <ActiveThemeContext.Provider value={value}>
-      <NavigationHistoryProvider>
-        <Shell>
-          <AnimatedOutlet />
-        </Shell>
-        <SyncPanel />
-        <ToastViewport />
-        <RealtimeBridge />
-      </NavigationHistoryProvider>
+      <FrameSlotsContext.Provider value={frame}>
+        <NavigationHistoryProvider>
+          <Shell>
+            <AnimatedOutlet />
+          </Shell>
+          <Mounted components={frame.overlays} />
+          <ToastViewport />
+          <Mounted components={frame.backgroundTasks} />
+        </NavigationHistoryProvider>
+      </FrameSlotsContext.Provider>
     </ActiveThemeContext.Provider>
   );
 }

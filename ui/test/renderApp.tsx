@@ -3,9 +3,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { createMemoryRouter, RouterProvider } from 'react-router-dom';
+import { routes } from '../app/composition';
 import type { Me } from '../api/records';
 import { i18n } from '../i18n/translator';
-import { routes } from '../shell/routing/routes';
 import { signedOutViewer, ViewerProvider } from '../shell/viewer';
 
 /** The signed-in frame on an in-memory router, with a fresh result cache. */

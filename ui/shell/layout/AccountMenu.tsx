@@ -7,7 +7,7 @@ import { distinctRoleNames } from '../../api/permissions';
 import { isDesktop } from '../bridge';
 import { Avatar } from '../elements/Avatar';
 import { KestrovaMark } from '../elements/KestrovaMark';
-import { useFeatureSlots } from '../featureSlots';
+import { useFrameSlots } from '../frame';
 import { showToast } from '../toasts/toastStore';
 import { useUpdateControls } from '../updateControls';
 import { useViewer } from '../viewer';
@@ -52,7 +52,7 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const viewer = useViewer();
-  const { openGameAccount } = useFeatureSlots();
+  const { openGameAccount } = useFrameSlots();
   const updates = useUpdateControls();
   const [checking, setChecking] = useState(false);
   const me = viewer.me;

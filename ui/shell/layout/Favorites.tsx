@@ -2,7 +2,7 @@ import * as Popover from '@radix-ui/react-popover';
 import { Check, Plus } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
-import type { ServerSummary } from '../../servers/serverList';
+import type { FrameServer } from '../frame';
 import { CountBadge } from '../elements/CountBadge';
 import { ServerLogo } from '../elements/ServerLogo';
 import { Tooltip } from '../elements/Tooltip';
@@ -10,7 +10,7 @@ import { useUi, uiStore } from '../uiStore';
 import { isEntryActive } from './navigation';
 
 /** Favourite ids without a matching server are skipped here but stay stored. */
-export function favoriteServers(favoriteIds: readonly string[], servers: readonly ServerSummary[]): ServerSummary[] {
+export function favoriteServers(favoriteIds: readonly string[], servers: readonly FrameServer[]): FrameServer[] {
   const byId = new Map(servers.map((server) => [server.id, server]));
   return favoriteIds.flatMap((id) => {
     const server = byId.get(id);
@@ -18,7 +18,7 @@ export function favoriteServers(favoriteIds: readonly string[], servers: readonl
   });
 }
 
-function PinServerList({ servers }: { servers: readonly ServerSummary[] }) {
+function PinServerList({ servers }: { servers: readonly FrameServer[] }) {
   const { t } = useTranslation();
   const favoriteIds = useUi((state) => state.favoriteServerIds);
   return (
@@ -53,7 +53,7 @@ function PinServerList({ servers }: { servers: readonly ServerSummary[] }) {
   );
 }
 
-export function FavoritesSection({ servers, collapsed }: { servers: readonly ServerSummary[]; collapsed: boolean }) {
+export function FavoritesSection({ servers, collapsed }: { servers: readonly FrameServer[]; collapsed: boolean }) {
   const { t } = useTranslation();
   const { pathname } = useLocation();
   const favoriteIds = useUi((state) => state.favoriteServerIds);

@@ -1,6 +1,7 @@
 import { Users } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { Mounted, useFrameSlots } from '../frame';
 import { useOwnsChrome } from '../theme/ActiveTheme';
 import { useUi, uiStore } from '../uiStore';
 import { dragRegion } from '../window/windowControls';
@@ -34,6 +35,7 @@ export function PageHeader({ title, children }: PageHeaderProps) {
   const ownsChrome = useOwnsChrome();
   const collapsed = useUi((state) => state.sidebarCollapsed);
   const width = useWindowWidth();
+  const { headerItems } = useFrameSlots();
     // Titles carry the attribute too: a press on the text should move the window like the bar around it.
   const heading = title ? (
     <h1 {...dragRegion} className="truncate font-display text-[17px] font-semibold tracking-tight text-ink">
@@ -60,6 +62,7 @@ export function PageHeader({ title, children }: PageHeaderProps) {
       {heading}
       {children}
       <div {...dragRegion} className="h-full min-w-4 flex-1" />
+      <Mounted components={headerItems} />
       {width < friendsDockWidth ? <FriendsToggle /> : null}
     </header>
   );

@@ -2,14 +2,14 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import { Check, ChevronsUpDown } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import type { ServerSummary } from '../../servers/serverList';
+import type { FrameServer } from '../frame';
 import { ServerLogo } from '../elements/ServerLogo';
 import { Tooltip } from '../elements/Tooltip';
 import { uiStore } from '../uiStore';
 
 interface ServerSwitcherProps {
-  server: ServerSummary;
-  servers: readonly ServerSummary[];
+  server: FrameServer;
+  servers: readonly FrameServer[];
   collapsed: boolean;
 }
 

@@ -1,11 +1,11 @@
 import { createContext, useContext } from 'react';
-import type { ServerSummary } from '../../servers/serverList';
+import type { FrameServer } from '../frame';
 import type { Theme } from './themeTypes';
 
 export interface ActiveTheme {
   theme: Theme;
-  activeServer: ServerSummary | undefined;
-  servers: readonly ServerSummary[];
+  activeServer: FrameServer | undefined;
+  servers: readonly FrameServer[];
   /** False while the server list, hence the theme, is still loading. */
   settled: boolean;
 }

@@ -1,4 +1,4 @@
-import type { ServerSummary } from '../../servers/serverList';
+import type { FrameServer } from '../frame';
 
 /** Slugs of the servers that bring their own skin. */
 export const themedSlugs: Record<string, 'crimson'> = { origin: 'crimson', 'origin-dev': 'crimson' };
@@ -7,7 +7,7 @@ export const themedSlugs: Record<string, 'crimson'> = { origin: 'crimson', 'orig
  * The stored server when it still exists, else the first themed server,
  * else the first server; none while the list is empty or unknown.
  */
-export function resolveActiveServer<S extends Pick<ServerSummary, 'slug'>>(
+export function resolveActiveServer<S extends Pick<FrameServer, 'slug'>>(
   servers: readonly S[] | undefined,
   activeServerSlug: string | null,
 ): S | undefined {

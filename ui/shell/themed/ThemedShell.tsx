@@ -4,6 +4,7 @@ import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { matchPath, useLocation } from 'react-router-dom';
 import { Avatar } from '../elements/Avatar';
+import { Mounted, useFrameSlots } from '../frame';
 import { useViewer } from '../viewer';
 import { CornerWindowButtons } from '../window/WindowButtons';
 import { dragRegion } from '../window/windowControls';
@@ -21,6 +22,7 @@ export function ThemedShell({ children }: { children: ReactNode }) {
   const { t } = useTranslation();
   const { pathname } = useLocation();
   const { me } = useViewer();
+  const { headerItems } = useFrameSlots();
   const [profileOpen, setProfileOpen] = useState(false);
   const fullBleed = isFullBleed(pathname);
   const name = me?.user.displayName ?? 'Kestrova';
@@ -42,6 +44,7 @@ export function ThemedShell({ children }: { children: ReactNode }) {
       <CornerWindowButtons className="fixed top-0 right-0 z-40" />
 
       <div className="fixed top-[38px] right-[38px] z-40 flex items-center gap-3">
+        <Mounted components={headerItems} />
         <button
           type="button"
           aria-label={t('bc.profile.title')}
