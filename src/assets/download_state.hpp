@@ -60,6 +60,7 @@ struct Download {
     // File worker only.
     SharedFd parentDir;
     UniqueFd partFile;
+    bool partCreated = false; // this attempt made the part file: it may remove it
     std::optional<Sha256> hash;
     std::optional<AssetError> fileFailure;
     std::uint64_t written = 0;

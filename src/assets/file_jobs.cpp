@@ -47,14 +47,17 @@ void DownloadLoop::open_part(Download& download) {
     download.hash.emplace();
     download.written = 0;
     download.writtenBack = 0;
+    // Created afresh: whatever already has this name (another run's file, a
+    // planted link or pipe) is neither written through nor removed.
     const int fd = ::openat(download.parentDir->get(), download.partName.c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         download.fileFailure = io_error(errno, part_path(download));
         download.abortTransfer.store(true);
         return;
     }
     download.partFile = UniqueFd(fd);
+    download.partCreated = true;
 }
 
 void DownloadLoop::write_chunk(const DownloadPtr& download, const std::vector<char>& data) {
@@ -99,11 +102,14 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     }
     if (failure) {
         d.partFile.reset();
-        ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);
+        if (std::exchange(d.partCreated, false)) {
+            ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);
+        }
         context_.doneBytes.fetch_sub(d.received);
         post_event({LoopEvent::Kind::AttemptFailed, download, std::move(failure)});
         return;
     }
+    d.partCreated = false;
     post_event({LoopEvent::Kind::Done, download, record(d)});
 }
 
