@@ -50,6 +50,15 @@ class Sync : public ::testing::Test {
         return run_sync(world.context, request(dryRun), log.sink(), cancel);
     }
 
+    // One case of a table: a world and a file service of its own.
+    AssetResult<SyncResult> run_in(const World& other, const FaultServer& files, EventLog& runLog) {
+        SyncRequest r = request();
+        r.manifestUrl = files.base_url() + "/manifest";
+        r.baseUrl = files.base_url();
+        r.gameDir = other.gameDir.string();
+        return run_sync(other.context, r, runLog.sink(), cancel);
+    }
+
     fs::path pack() const { return world.pack_path("main"); }
     fs::path index_file() const { return *index_path(world.context, "srv", "main"); }
     LocalIndex index() const { return load_index(index_file()); }
@@ -215,12 +224,8 @@ TEST_F(Sync, RetriesOnlyNetworkFailuresAfterTwoThenFourSeconds) {
         files.serve("/manifest", manifest_json("main", "v1", {{"file.bin", content}}));
         files.serve("/main/file.bin", content);
         files.script("/main/file.bin", c.faults);
-        SyncRequest r = request();
-        r.manifestUrl = files.base_url() + "/manifest";
-        r.baseUrl = files.base_url();
-        r.gameDir = fresh.gameDir.string();
         EventLog runLog;
-        const auto result = run_sync(fresh.context, r, runLog.sink(), cancel);
+        const auto result = run_in(fresh, files, runLog);
         const fs::path installed = fresh.pack_path("main") / "file.bin";
         if (c.error.empty()) {
             ASSERT_TRUE(result) << result.error().text();
@@ -499,12 +504,8 @@ TEST_F(Sync, APlantedLinkOrPipeAtAPartFileIsAnIoErrorNeverAWriteOutsideOrAHang) 
             case Plant::OtherRunsFile: write_file(part, "theirs"); break;
             }
         });
-        SyncRequest r = request();
-        r.manifestUrl = files.base_url() + "/manifest";
-        r.baseUrl = files.base_url();
-        r.gameDir = fresh.gameDir.string();
         EventLog runLog;
-        const auto result = run_sync(fresh.context, r, runLog.sink(), cancel);
+        const auto result = run_in(fresh, files, runLog);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().code, "io");
         EXPECT_EQ(files.count("/main/a.bin"), 1U) << "an io failure is not retried";
