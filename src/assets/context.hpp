@@ -18,8 +18,12 @@ inline constexpr std::string_view kAppIdentifier = "com.kestrova.launcher";
 struct HttpSettings {
     std::string userAgent = "KestrovaLauncher/0.6.2";
     long connectTimeoutSeconds = 15;
-    // Longest silence while waiting for the response head or the next body piece.
+    // Slower than `stallFloorBytesPerSecond` for `readTimeoutSeconds` is a
+    // stall, retried as network trouble: a silent peer and a slow drip alike
+    // (any real connection is far faster). This bounds the wait for the
+    // response head and for each next body piece.
     long readTimeoutSeconds = 60;
+    long stallFloorBytesPerSecond = 1024;
 };
 
 struct AssetsContext {

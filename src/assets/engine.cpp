@@ -7,6 +7,8 @@
 #include "assets/index.hpp"
 #include "assets/manifest_fetch.hpp"
 #include "assets/rules.hpp"
+#include "assets/run_lock.hpp"
+#include "assets/stale_parts.hpp"
 
 #include <exception>
 #ifdef __GLIBC__
@@ -28,11 +30,13 @@ nlohmann::ordered_json sync_result_json(const SyncResult& result) {
 
 namespace {
 
+// `claimedVersion` tells whether the index on disk may name an installed version.
 AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, const fs::path& indexFile,
                                    bool ignorePreviousIndex, const std::atomic<bool>& cancel,
-                                   const ProgressSink& emit) {
+                                   const ProgressSink& emit, bool& claimedVersion) {
     try {
         const LocalIndex previous = ignorePreviousIndex ? LocalIndex{} : load_index(indexFile);
+        claimedVersion = ignorePreviousIndex || previous.version.has_value();
         // Only the pending entries matter after the check: the list moves in.
         auto checked = check_pack(packDir, std::move(manifest.files), previous, cancel, emit);
         if (!checked) {
@@ -66,6 +70,13 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         return kestrova::fail(std::move(indexFile.error()));
     }
     const fs::path packDir = pack_dir(*gameDir, request.pack);
+    auto lock = RunLock::acquire(*context.appDataDir / "locks", request.serverId, request.pack, packDir);
+    if (!lock) {
+        return kestrova::fail(std::move(lock.error()));
+    }
+    if (!request.dryRun) {
+        remove_stale_parts(packDir);
+    }
     auto client = HttpClient::create(context.http);
     if (!client) {
         return kestrova::fail(std::move(client.error()));
@@ -76,7 +87,9 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         return kestrova::fail(std::move(manifest.error()));
     }
 
-    auto checked = run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit);
+    bool claimedVersion = true;
+    auto checked =
+        run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit, claimedVersion);
     if (!checked) {
         return kestrova::fail(std::move(checked.error()));
     }
@@ -109,6 +122,13 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
 
     if (auto made = create_directories_durably(packDir); !made) {
         return kestrova::fail(std::move(made.error()));
+    }
+    // Files are about to be replaced: should the run be killed, the index must
+    // not go on naming the old version over a pack that is part old, part new.
+    if (claimedVersion) {
+        if (auto saved = save_index(*indexFile, runIndex.index); !saved) {
+            return kestrova::fail(std::move(saved.error()));
+        }
     }
     DownloadContext downloads{.client = **client,
                               .baseUrl = request.baseUrl,

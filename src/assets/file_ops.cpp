@@ -52,6 +52,21 @@ int write_all(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
+AssetResult<UniqueFd> open_regular_for_writing(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
+        return kestrova::fail(io_error(errno, path.string()));
+    }
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0) {
+        return kestrova::fail(io_error(errno, path.string()));
+    }
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        return kestrova::fail(io_error_text("not a regular file of its own (" + path.string() + ")"));
+    }
+    return fd;
+}
+
 int sync_directory(const std::filesystem::path& dir) {
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
@@ -89,8 +104,12 @@ AssetResult<void> replace_file(const std::filesystem::path& path, const std::fil
 
 AssetResult<void> replace_file_with(const std::filesystem::path& path, const std::filesystem::path& tempPath,
                                     const std::function<int(int fd)>& write) {
-    UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
+    auto opened = open_regular_for_writing(tempPath);
+    if (!opened) {
+        return kestrova::fail(std::move(opened.error()));
+    }
+    UniqueFd fd = std::move(opened).value();
+    if (::ftruncate(fd.get(), 0) != 0) {
         return kestrova::fail(io_error(errno, tempPath.string()));
     }
     if (const int err = write(fd.get()); err != 0) {

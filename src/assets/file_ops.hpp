@@ -34,6 +34,11 @@ class UniqueFd {
 // Writes all of `data`, retrying short writes and interruptions; answers errno or 0.
 int write_all(int fd, const char* data, std::size_t size);
 
+// Opens `path` for writing, creating it when missing, without following a
+// link or waiting on a pipe: anything but a regular file with this one name
+// (a planted link, pipe or second hard link) is an io error.
+AssetResult<UniqueFd> open_regular_for_writing(const std::filesystem::path& path);
+
 // Flushes a folder so that a rename inside it survives a power cut.
 int sync_directory(const std::filesystem::path& dir);
 
@@ -42,7 +47,8 @@ int sync_directory(const std::filesystem::path& dir);
 // power cut.
 AssetResult<void> create_directories_durably(const std::filesystem::path& dir);
 
-// Replaces `path` with `content`: temporary sibling `tempPath`, flushed, renamed, folder flushed.
+// Replaces `path` with `content`: temporary sibling `tempPath` (opened as
+// open_regular_for_writing does, then emptied), flushed, renamed, folder flushed.
 AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
                                std::string_view content);
 // The same with the content written by `write` into the open temporary file

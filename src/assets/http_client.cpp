@@ -102,8 +102,8 @@ AssetResult<HttpRequest> HttpClient::prepare_get(const std::string& url, const s
     // Custom Authorization headers stay with the original host and port.
     curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
-    // Less than one byte per second for the read time-out: the peer went silent.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A transfer paused by the disk side is exempt from this check.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallFloorBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));

@@ -205,7 +205,8 @@ void append_number(std::string& out, std::uint64_t value) {
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Neither a link nor a pipe planted in its place is read (a pipe would block).
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         return std::nullopt;
     }

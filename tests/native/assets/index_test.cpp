@@ -2,6 +2,7 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kestrova::assets {
 namespace {
@@ -130,6 +131,48 @@ TEST(ClearIndexes, RemovesTheIndexRoot) {
     EXPECT_TRUE(clear_indexes(world.context));
     EXPECT_FALSE(fs::exists(world.dataDir / "assets"));
     EXPECT_TRUE(fs::exists(world.dataDir));
+}
+
+TEST(IndexFiles, PlantedLinksAndPipesAreNeitherFollowedNorWaitedOn) {
+    // What an attacker may leave at the index or its temporary: nothing may be
+    // written outside, and nothing may block the run.
+    enum class Plant { Link, Pipe, HardLink };
+    const struct {
+        const char* name;
+        bool atTemporary; // else at the index itself
+        Plant plant;
+    } cases[] = {
+        {"link at the index", false, Plant::Link},
+        {"pipe at the index", false, Plant::Pipe},
+        {"link at the temporary", true, Plant::Link},
+        {"pipe at the temporary", true, Plant::Pipe},
+        {"second hard link at the temporary", true, Plant::HardLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        const fs::path path = world.dataDir / "assets" / "srv" / "main.json";
+        const fs::path victim = world.temp.path() / "victim.json";
+        const std::string precious = R"({"version":"v9","files":{}})";
+        write_file(victim, precious);
+        fs::create_directories(path.parent_path());
+        const fs::path planted = c.atTemporary ? fs::path(path.string() + ".tmp") : path;
+        switch (c.plant) {
+        case Plant::Link: fs::create_symlink(victim, planted); break;
+        case Plant::Pipe: ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0); break;
+        case Plant::HardLink: fs::create_hard_link(victim, planted); break;
+        }
+        if (c.atTemporary) {
+            const auto saved = save_index(path, LocalIndex{});
+            ASSERT_FALSE(saved);
+            EXPECT_EQ(saved.error().code, "io");
+        } else {
+            const LocalIndex loaded = load_index(path);
+            EXPECT_EQ(loaded.version, std::nullopt);
+            EXPECT_TRUE(loaded.files.empty());
+        }
+        EXPECT_EQ(read_file(victim), precious);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <set>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -47,6 +48,15 @@ class Sync : public ::testing::Test {
 
     AssetResult<SyncResult> run(bool dryRun = false) {
         return run_sync(world.context, request(dryRun), log.sink(), cancel);
+    }
+
+    // One case of a table: a world and a file service of its own.
+    AssetResult<SyncResult> run_in(const World& other, const FaultServer& files, EventLog& runLog) {
+        SyncRequest r = request();
+        r.manifestUrl = files.base_url() + "/manifest";
+        r.baseUrl = files.base_url();
+        r.gameDir = other.gameDir.string();
+        return run_sync(other.context, r, runLog.sink(), cancel);
     }
 
     fs::path pack() const { return world.pack_path("main"); }
@@ -214,12 +224,8 @@ TEST_F(Sync, RetriesOnlyNetworkFailuresAfterTwoThenFourSeconds) {
         files.serve("/manifest", manifest_json("main", "v1", {{"file.bin", content}}));
         files.serve("/main/file.bin", content);
         files.script("/main/file.bin", c.faults);
-        SyncRequest r = request();
-        r.manifestUrl = files.base_url() + "/manifest";
-        r.baseUrl = files.base_url();
-        r.gameDir = fresh.gameDir.string();
         EventLog runLog;
-        const auto result = run_sync(fresh.context, r, runLog.sink(), cancel);
+        const auto result = run_in(fresh, files, runLog);
         const fs::path installed = fresh.pack_path("main") / "file.bin";
         if (c.error.empty()) {
             ASSERT_TRUE(result) << result.error().text();
@@ -414,6 +420,154 @@ TEST_F(Sync, RefusesBadRequestsBeforeAnyRequest) {
 
     server.serve("/manifest", manifest_json("other", "v1", {}));
     EXPECT_EQ(run().error().text(), "invalid_manifest: manifeste invalide");
+}
+
+TEST_F(Sync, ASecondRunOfThePackIsToldBusyAtOnce) {
+    publish(kPack);
+    const fs::path otherGame = world.temp.path() / "other game";
+    write_file(otherGame / "NanosWorld.exe", "MZ");
+    // The first run holds one transfer halfway until released.
+    server.script("/main/Assets.toml", {{Fault::Kind::Hold}});
+    std::atomic<bool> holding{false};
+    server.on_request([&](const std::string& path) {
+        if (path == "/main/Assets.toml") {
+            holding.store(true);
+        }
+    });
+    EventLog firstLog;
+    std::optional<AssetResult<SyncResult>> first;
+    std::thread firstRun([&] { first = run_sync(world.context, request(), firstLog.sink(), cancel); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!holding.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(holding.load());
+
+    const struct {
+        const char* name;
+        void (*change)(SyncRequest&, const fs::path& otherGame);
+    } cases[] = {
+        {"the same pack again", [](SyncRequest&, const fs::path&) {}},
+        {"a dry run of it", [](SyncRequest& r, const fs::path&) { r.dryRun = true; }},
+        {"another server's pack in the same folder", [](SyncRequest& r, const fs::path&) { r.serverId = "srv2"; }},
+        {"the same index for another game folder",
+         [](SyncRequest& r, const fs::path& game) { r.gameDir = game.string(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncRequest second = request();
+        c.change(second, otherGame);
+        EventLog secondLog;
+        const auto result = run_sync(world.context, second, secondLog.sink(), cancel);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().text(), "busy: synchronisation déjà en cours");
+        EXPECT_TRUE(secondLog.events().empty());
+    }
+    EXPECT_EQ(server.count("/manifest"), 1U) << "a busy run asks nothing";
+    EXPECT_TRUE(part_files(otherGame).empty());
+
+    server.release();
+    firstRun.join();
+    ASSERT_TRUE(first && *first) << (first ? first->error().text() : "no result");
+    EXPECT_EQ(read_file(pack() / "Assets.toml"), kPack[0].content);
+    // The lock went with the first run.
+    ASSERT_TRUE(run());
+}
+
+TEST_F(Sync, APlantedLinkOrPipeAtAPartFileIsAnIoErrorNeverAWriteOutsideOrAHang) {
+    const fs::path victim = world.temp.path() / "victim.txt";
+    enum class Plant { Link, Pipe, OtherRunsFile };
+    const struct {
+        const char* name;
+        Plant plant;
+    } cases[] = {
+        {"link", Plant::Link},
+        {"pipe", Plant::Pipe},
+        {"another run's part file", Plant::OtherRunsFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World fresh;
+        FaultServer files;
+        files.serve("/manifest", manifest_json("main", "v1", {{"a.bin", "payload"}}));
+        files.serve("/main/a.bin", "payload");
+        write_file(victim, "precious");
+        const fs::path part = fresh.pack_path("main") / "a.bin.kestrova-part";
+        // Planted once the run has started (its stale temporaries are gone).
+        files.on_request([&](const std::string& path) {
+            if (path != "/main/a.bin") {
+                return;
+            }
+            switch (c.plant) {
+            case Plant::Link: fs::create_symlink(victim, part); break;
+            case Plant::Pipe: ::mkfifo(part.c_str(), 0644); break;
+            case Plant::OtherRunsFile: write_file(part, "theirs"); break;
+            }
+        });
+        EventLog runLog;
+        const auto result = run_in(fresh, files, runLog);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, "io");
+        EXPECT_EQ(files.count("/main/a.bin"), 1U) << "an io failure is not retried";
+        EXPECT_EQ(read_file(victim), "precious");
+        EXPECT_FALSE(fs::exists(fresh.pack_path("main") / "a.bin"));
+        // What was planted is not the run's to remove.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(part)));
+        if (c.plant == Plant::OtherRunsFile) {
+            EXPECT_EQ(read_file(part), "theirs");
+        }
+    }
+}
+
+TEST_F(Sync, AnIndexStopsNamingItsVersionBeforeTheFirstFileIsReplaced) {
+    publish(kPack, "v1");
+    ASSERT_TRUE(run());
+    std::vector<PackFile> next = kPack;
+    next[2].content = "new z";
+    publish(next, "v2");
+    // A kill at the first transfer would leave this index behind.
+    std::optional<LocalIndex> atFirstTransfer;
+    server.on_request([&](const std::string& path) {
+        if (path == "/main/deep/er/z.dat") {
+            atFirstTransfer = load_index(index_file());
+        }
+    });
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(atFirstTransfer);
+    EXPECT_EQ(atFirstTransfer->version, std::nullopt);
+    // The unchanged files keep their measures (the changed one, of another size, was not read).
+    EXPECT_EQ(atFirstTransfer->files.size(), kPack.size() - 1);
+    EXPECT_EQ(atFirstTransfer->files.at("dir one/é+x.bin").digest, sha256_of(kPack[1].content));
+    EXPECT_EQ(index().version, "v2");
+}
+
+TEST_F(Sync, ASlowDripIsAbandonedAsAStall) {
+    // About 80 bytes a second: far too slow for a real connection, yet never silent.
+    const std::string content(4000, 'd');
+    publish({{"slow.bin", content}});
+    server.script("/main/slow.bin", {{Fault::Kind::Drip}, {Fault::Kind::Drip}, {Fault::Kind::Drip}});
+    world.context.http.readTimeoutSeconds = 1;
+    world.context.http.stallFloorBytesPerSecond = 1024;
+    const auto result = run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, "network");
+    EXPECT_EQ(server.count("/main/slow.bin"), 3U);
+    EXPECT_EQ(world.recorded_waits(), (std::vector<long>{2000, 4000}));
+    EXPECT_TRUE(part_files(pack()).empty());
+}
+
+TEST_F(Sync, StalePartFilesOfEarlierRunsAreRemovedAtTheStart) {
+    publish(kPack);
+    const fs::path outside = world.temp.path() / "outside";
+    write_file(outside / "theirs.kestrova-part", "not the pack's");
+    write_file(pack() / "deep/er/z.dat.kestrova-part", "half a file");
+    write_file(pack() / "gone/no longer listed.bin.kestrova-part", "left over");
+    ASSERT_EQ(::mkfifo((pack() / "pipe.kestrova-part").c_str(), 0644), 0);
+    fs::create_directory_symlink(outside, pack() / "linked");
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(part_files(pack()).empty());
+    EXPECT_EQ(read_file(outside / "theirs.kestrova-part"), "not the pack's");
+    EXPECT_EQ(read_file(pack() / "deep/er/z.dat"), "zzz");
 }
 
 } // namespace

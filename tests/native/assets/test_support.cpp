@@ -165,6 +165,14 @@ void FaultServer::handle(const httplib::Request& request, httplib::Response& res
     case Fault::Kind::Redirect:
         response.set_redirect(fault->location);
         return;
+    case Fault::Kind::Drip:
+        response.set_content_provider(body.size(), "application/octet-stream",
+                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                          const std::size_t piece = std::min<std::size_t>(4, body.size() - offset);
+                                          return sink.is_writable() && sink.write(body.data() + offset, piece);
+                                      });
+        return;
     case Fault::Kind::Hold:
         response.set_content_provider(
             body.size(), "application/octet-stream",

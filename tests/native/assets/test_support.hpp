@@ -61,6 +61,7 @@ struct Fault {
         BrokenBody,   // announce the full length, send half, drop the connection
         Redirect,     // 302 to `location`
         Hold,         // send half, wait for release(), then the rest
+        Drip,         // 200, the content four bytes every 50 ms
     };
     Fault(Kind what, int code = 0, std::string target = {}, std::size_t extraBytes = 1)
         : kind(what), status(code), location(std::move(target)), extra(extraBytes) {}
