@@ -1,11 +1,14 @@
 #include "assets/manifest.hpp"
 
+#include "assets/json_depth.hpp"
 #include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 #include "common/json_decode.hpp"
 
-#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kestrova::assets {
 
@@ -68,6 +71,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool start_object(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return too_deep();
+        }
         if (skipDepth_ > 0 || skippingScalar_) {
             skippingScalar_ = false;
             ++skipDepth_;
@@ -88,12 +94,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
             return true;
         }
         // Root object: every key once; unknown keys are read past.
-        for (const auto& seen : seenKeys_) {
-            if (seen == name) {
-                return fail("duplicate field `" + name + "`");
-            }
+        if (!seenKeys_.insert(name).second) {
+            return fail("duplicate field `" + name + "`");
         }
-        seenKeys_.push_back(name);
         if (name == "pack") {
             field_ = Field::Pack;
         } else if (name == "version") {
@@ -109,12 +112,13 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool end_object() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
         }
         for (const char* required : {"pack", "version", "files"}) {
-            if (std::find(seenKeys_.begin(), seenKeys_.end(), required) == seenKeys_.end()) {
+            if (!seenKeys_.contains(required)) {
                 return fail(json_decode::missing_field(required));
             }
         }
@@ -123,6 +127,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool start_array(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return too_deep();
+        }
         if (skipDepth_ > 0 || skippingScalar_) {
             skippingScalar_ = false;
             ++skipDepth_;
@@ -145,6 +152,7 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool end_array() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
@@ -177,6 +185,8 @@ class ManifestReader : public nlohmann::json_sax<json> {
     static constexpr const char* kEntryShape = "a file entry [path, size, digest]";
 
     bool at_size() const { return skipDepth_ == 0 && !skippingScalar_ && where_ == Where::Entry && element_ == 1; }
+
+    bool too_deep() { return fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels"); }
 
     bool too_long() { return fail("invalid length " + std::to_string(element_ + 1) + ", expected " + kEntryShape); }
 
@@ -220,7 +230,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     Manifest& out_;
     Where where_ = Where::Top;
     Field field_ = Field::Pack;
-    std::vector<std::string> seenKeys_;
+    // A set: a document may carry any number of keys to read past.
+    std::unordered_set<std::string> seenKeys_;
+    NestingDepth depth_;
     std::size_t skipDepth_ = 0;
     bool skippingScalar_ = false; // the next value belongs to an unknown key
     std::size_t element_ = 0;
@@ -238,8 +250,6 @@ kestrova::Result<Manifest, std::string> decode_manifest(const std::string& docum
 
 kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document) {
     Manifest manifest;
-    // Every entry opens a bracket: an upper bound that saves regrowing a large list.
-    manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
     ManifestReader reader(manifest);
     const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
     if (!ok) {
@@ -248,13 +258,51 @@ kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view 
     return manifest;
 }
 
-AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack) {
-    if (manifest.pack != requestedPack) {
-        return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+namespace {
+
+std::string in_guillemets(std::string_view path) { return "«\u00A0" + std::string(path) + "\u00A0»"; }
+
+bool same_digest(std::string_view a, std::string_view b) {
+    return CaseInsensitivePathEqual{}(a, b); // hexadecimal digits: only ASCII letters fold
+}
+
+// Two entries that one file would have to satisfy on the players' disks.
+std::string listed_twice(const ManifestEntry& first, const ManifestEntry& second) {
+    if (first.path != second.path) {
+        return in_guillemets(first.path) + " et " + in_guillemets(second.path) + " ne diffèrent que par la casse";
     }
+    if (first.size != second.size || !same_digest(first.digest, second.digest)) {
+        return in_guillemets(first.path) + " figure deux fois dans le manifeste avec des contenus différents";
+    }
+    return in_guillemets(first.path) + " figure deux fois dans le manifeste";
+}
+
+} // namespace
+
+AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack) {
+    const auto invalid = [](std::string_view reason) {
+        return kestrova::fail(make_error(code::invalid_manifest, reason));
+    };
+    if (manifest.pack != requestedPack) {
+        return invalid(message::bad_manifest);
+    }
+    // Every entry is one file of its own: one destination, one temporary file,
+    // also where the file system ignores letter case.
+    std::unordered_map<std::string_view, const ManifestEntry*, CaseInsensitivePathHash, CaseInsensitivePathEqual>
+        listed;
+    listed.reserve(manifest.files.size());
+    std::uint64_t total = 0;
     for (const auto& entry : manifest.files) {
         if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
-            return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+            return invalid(message::bad_manifest);
+        }
+        // The byte counts of a run are sums of these sizes.
+        if (entry.size > std::numeric_limits<std::uint64_t>::max() - total) {
+            return invalid(message::total_too_large);
+        }
+        total += entry.size;
+        if (const auto [earlier, added] = listed.emplace(entry.path, &entry); !added) {
+            return invalid(listed_twice(*earlier->second, entry));
         }
     }
     return {};
