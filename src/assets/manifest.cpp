@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -266,15 +267,17 @@ bool same_digest(std::string_view a, std::string_view b) {
     return CaseInsensitivePathEqual{}(a, b); // hexadecimal digits: only ASCII letters fold
 }
 
-// Two entries that one file would have to satisfy on the players' disks.
-std::string listed_twice(const ManifestEntry& first, const ManifestEntry& second) {
+// Why two entries cannot both be installed, or nothing when the second one
+// repeats the first exactly: that one is harmless, as the run downloads a
+// path once.
+std::optional<std::string> conflict(const ManifestEntry& first, const ManifestEntry& second) {
     if (first.path != second.path) {
         return in_guillemets(first.path) + " et " + in_guillemets(second.path) + " ne diffèrent que par la casse";
     }
     if (first.size != second.size || !same_digest(first.digest, second.digest)) {
         return in_guillemets(first.path) + " figure deux fois dans le manifeste avec des contenus différents";
     }
-    return in_guillemets(first.path) + " figure deux fois dans le manifeste";
+    return std::nullopt;
 }
 
 } // namespace
@@ -286,24 +289,27 @@ AssetResult<void> validate_manifest(const Manifest& manifest, const std::string&
     if (manifest.pack != requestedPack) {
         return invalid(message::bad_manifest);
     }
-    // Every entry is one file of its own: one destination, one temporary file,
-    // also where the file system ignores letter case.
+    // One file per path, also where the file system ignores letter case: two
+    // entries for one file would share its destination and temporary file.
     std::unordered_map<std::string_view, const ManifestEntry*, CaseInsensitivePathHash, CaseInsensitivePathEqual>
         listed;
     listed.reserve(manifest.files.size());
-    std::uint64_t total = 0;
+    std::uint64_t total = 0; // the most a run can count, in bytes
     for (const auto& entry : manifest.files) {
         if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
             return invalid(message::bad_manifest);
         }
-        // The byte counts of a run are sums of these sizes.
+        const auto [earlier, added] = listed.emplace(entry.path, &entry);
+        if (!added) {
+            if (auto reason = conflict(*earlier->second, entry)) {
+                return invalid(*reason);
+            }
+            continue;
+        }
         if (entry.size > std::numeric_limits<std::uint64_t>::max() - total) {
             return invalid(message::total_too_large);
         }
         total += entry.size;
-        if (const auto [earlier, added] = listed.emplace(entry.path, &entry); !added) {
-            return invalid(listed_twice(*earlier->second, entry));
-        }
     }
     return {};
 }

@@ -241,9 +241,11 @@ TEST(ManifestValidation, EveryEntryIsAFileOfItsOwnAndTheTotalFits) {
          "invalid_manifest: «\u00A0d/a.txt\u00A0» figure deux fois dans le manifeste avec des contenus différents"},
         {{{"d/a.txt", "1"}, {"x", "1"}, {"d/a.txt", "1", std::string(64, 'b')}},
          "invalid_manifest: «\u00A0d/a.txt\u00A0» figure deux fois dans le manifeste avec des contenus différents"},
-        // Same content twice: still two downloads into one temporary file.
-        {{{"d/a.txt", "1"}, {"d/a.txt", "1", std::string(64, 'A')}},
-         "invalid_manifest: «\u00A0d/a.txt\u00A0» figure deux fois dans le manifeste"},
+        // An exact repeat names one file (downloaded once) and counts once in the total.
+        {{{"d/a.txt", "1"}, {"d/a.txt", "1", std::string(64, 'A')}}, ""},
+        {{{"a", half}, {"a", half}, {"b", "9223372036854775807"}}, ""},
+        {{{"A", "1"}, {"a", "1"}},
+         "invalid_manifest: «\u00A0A\u00A0» et «\u00A0a\u00A0» ne diffèrent que par la casse"},
         {{{"Textures/Sol.png", "1"}, {"textures/sol.png", "1"}},
          "invalid_manifest: «\u00A0Textures/Sol.png\u00A0» et «\u00A0textures/sol.png\u00A0» "
          "ne diffèrent que par la casse"},
