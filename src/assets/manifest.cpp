@@ -5,10 +5,10 @@
 #include "assets/rules.hpp"
 #include "common/json_decode.hpp"
 
+#include <bit>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kestrova::assets {
@@ -280,6 +280,53 @@ std::optional<std::string> conflict(const ManifestEntry& first, const ManifestEn
     return std::nullopt;
 }
 
+// Finds an earlier entry for the same file, letter case ignored. Open
+// addressing over entry positions, each slot tagged with the upper half of
+// its path's hash. A manifest may list hundreds of thousands of files: a node
+// per entry, or a look at every neighbour's path, cost more than reading the
+// whole document, and the table is read ahead of the entries (prefetch).
+class SameFileFinder {
+  public:
+    explicit SameFileFinder(const std::vector<ManifestEntry>& files)
+        : files_(files), hashes_(files.size()), slots_(std::bit_ceil(2 * files.size() + 1)) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            hashes_[i] = CaseInsensitivePathHash{}(files[i].path);
+        }
+    }
+
+    // The earlier entry naming the file of entry `index`; nothing, and `index`
+    // recorded, when there is none. Meant to be called in entry order.
+    const ManifestEntry* earlier(std::size_t index) {
+        const std::size_t mask = slots_.size() - 1;
+        if (index + kReadAhead < hashes_.size()) {
+            __builtin_prefetch(&slots_[hashes_[index + kReadAhead] & mask]);
+        }
+        const std::uint64_t hash = hashes_[index];
+        const std::uint64_t tag = hash & kTagMask;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot] == 0) {
+                slots_[slot] = tag | (index + 1);
+                return nullptr;
+            }
+            if ((slots_[slot] & kTagMask) != tag) {
+                continue;
+            }
+            const ManifestEntry& other = files_[(slots_[slot] & ~kTagMask) - 1];
+            if (CaseInsensitivePathEqual{}(other.path, files_[index].path)) {
+                return &other;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kReadAhead = 16;
+    // Positions fit below: the body cap keeps a manifest far under 2^32 entries.
+    static constexpr std::uint64_t kTagMask = ~std::uint64_t{0} << 32;
+    const std::vector<ManifestEntry>& files_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> slots_; // hash tag | entry position + 1; 0 is free
+};
+
 } // namespace
 
 AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack) {
@@ -289,19 +336,19 @@ AssetResult<void> validate_manifest(const Manifest& manifest, const std::string&
     if (manifest.pack != requestedPack) {
         return invalid(message::bad_manifest);
     }
-    // One file per path, also where the file system ignores letter case: two
-    // entries for one file would share its destination and temporary file.
-    std::unordered_map<std::string_view, const ManifestEntry*, CaseInsensitivePathHash, CaseInsensitivePathEqual>
-        listed;
-    listed.reserve(manifest.files.size());
-    std::uint64_t total = 0; // the most a run can count, in bytes
     for (const auto& entry : manifest.files) {
         if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
             return invalid(message::bad_manifest);
         }
-        const auto [earlier, added] = listed.emplace(entry.path, &entry);
-        if (!added) {
-            if (auto reason = conflict(*earlier->second, entry)) {
+    }
+    // One file per path, also where the file system ignores letter case: two
+    // entries for one file would share its destination and temporary file.
+    SameFileFinder sameFile(manifest.files);
+    std::uint64_t total = 0; // the most a run can count, in bytes
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        const ManifestEntry& entry = manifest.files[i];
+        if (const ManifestEntry* earlier = sameFile.earlier(i)) {
+            if (auto reason = conflict(*earlier, entry)) {
                 return invalid(*reason);
             }
             continue;

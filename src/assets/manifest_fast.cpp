@@ -140,6 +140,13 @@ class FastReader {
         if (value.get_array().get(array) != simdjson::SUCCESS) {
             return false;
         }
+        // The elements actually there, counted over the already indexed
+        // structure: one allocation for a large list.
+        std::size_t count = 0;
+        if (array.count_elements().get(count) != simdjson::SUCCESS) {
+            return false;
+        }
+        files.reserve(count);
         for (auto element : array) {
             ondemand::value item;
             if (element.get(item) != simdjson::SUCCESS || !read_entry(item, files.emplace_back())) {
