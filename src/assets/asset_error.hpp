@@ -24,6 +24,8 @@ namespace message {
 inline constexpr std::string_view busy = "synchronisation déjà en cours";
 inline constexpr std::string_view bad_identifier = "identifiant invalide";
 inline constexpr std::string_view bad_manifest = "manifeste invalide";
+inline constexpr std::string_view manifest_too_large = "manifeste trop volumineux";
+inline constexpr std::string_view total_too_large = "taille totale des fichiers trop grande";
 inline constexpr std::string_view game_not_found = "installation de nanos world introuvable";
 inline constexpr std::string_view session_expired = "session expirée";
 inline constexpr std::string_view files_refused = "accès aux fichiers refusé";

@@ -9,8 +9,19 @@ namespace {
 
 std::once_flag curlInitialised;
 
+struct BodySink {
+    std::string& body;
+    std::size_t limit;
+    bool& tooLarge;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto& sink = *static_cast<BodySink*>(target);
+    if (size * count > sink.limit - sink.body.size()) {
+        sink.tooLarge = true;
+        return 0; // ends the transfer
+    }
+    sink.body.append(data, size * count);
     return size * count;
 }
 
@@ -110,16 +121,19 @@ AssetResult<HttpRequest> HttpClient::prepare_get(const std::string& url, const s
     return request;
 }
 
-kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string& url,
-                                                              const std::string& bearerToken) {
+kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string& url, const std::string& bearerToken,
+                                                              std::size_t maxBodyBytes) {
     auto prepared = prepare_get(url, bearerToken);
     if (!prepared) {
         return kestrova::fail(HttpFailure{prepared.error().message});
     }
     HttpRequest& request = *prepared;
     HttpResponse response;
+    BodySink sink{response.body, maxBodyBytes, response.bodyTooLarge};
     curl_easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
-    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &sink);
+    // An announced length over the limit is refused before the body comes.
+    curl_easy_setopt(request.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
 
     // Through the multi handle, so that the connection stays in its cache for the downloads.
     if (curl_multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
@@ -151,6 +165,7 @@ kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string&
             return kestrova::fail(HttpFailure{request.describe(outcome)});
         }
         response.bodyError = request.describe(outcome);
+        response.bodyTooLarge = response.bodyTooLarge || outcome == CURLE_FILESIZE_EXCEEDED;
     }
     return response;
 }

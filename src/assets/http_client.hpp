@@ -39,6 +39,8 @@ struct HttpResponse {
     std::string body;
     // Set when the body broke off after the status line arrived.
     std::optional<std::string> bodyError;
+    // The body was (or was announced) longer than the caller's limit and was dropped.
+    bool bodyTooLarge = false;
 };
 
 // The request could not be carried out at all (no status received).
@@ -57,9 +59,11 @@ class HttpClient {
     // The header goes only to the original host: a redirect elsewhere drops it.
     AssetResult<HttpRequest> prepare_get(const std::string& url, const std::string& bearerToken) const;
 
-    // Runs one request to its end; the body is kept whatever the status.
+    // Runs one request to its end; the body is kept whatever the status, up
+    // to `maxBodyBytes`: a longer one ends the transfer (bodyTooLarge).
     // Synchronous, but through the multi handle so the connection is reused.
-    kestrova::Result<HttpResponse, HttpFailure> fetch(const std::string& url, const std::string& bearerToken);
+    kestrova::Result<HttpResponse, HttpFailure> fetch(const std::string& url, const std::string& bearerToken,
+                                                      std::size_t maxBodyBytes);
 
     CURLM* multi() const { return multi_; }
 

@@ -2,6 +2,7 @@
 
 #include "assets/discovery.hpp"
 #include "assets/file_ops.hpp"
+#include "assets/json_depth.hpp"
 #include "assets/rules.hpp"
 
 #include <cerrno>
@@ -70,6 +71,9 @@ class IndexReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool start_object(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return false;
+        }
         if (skip(true)) {
             return true;
         }
@@ -104,6 +108,7 @@ class IndexReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool end_object() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
@@ -112,6 +117,9 @@ class IndexReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool start_array(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return false;
+        }
         if (skip(true)) {
             return true;
         }
@@ -124,6 +132,7 @@ class IndexReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool end_array() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
@@ -159,6 +168,7 @@ class IndexReader : public nlohmann::json_sax<json> {
 
     LocalIndex& out_;
     Where where_ = Where::Top;
+    NestingDepth depth_;
     std::size_t skipDepth_ = 0;
     bool skipNext_ = false;
     bool sawFiles_ = false;

@@ -1,11 +1,15 @@
 #include "assets/manifest.hpp"
 
+#include "assets/json_depth.hpp"
 #include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 #include "common/json_decode.hpp"
 
-#include <algorithm>
+#include <bit>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <unordered_set>
 
 namespace kestrova::assets {
 
@@ -68,6 +72,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool start_object(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return too_deep();
+        }
         if (skipDepth_ > 0 || skippingScalar_) {
             skippingScalar_ = false;
             ++skipDepth_;
@@ -88,12 +95,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
             return true;
         }
         // Root object: every key once; unknown keys are read past.
-        for (const auto& seen : seenKeys_) {
-            if (seen == name) {
-                return fail("duplicate field `" + name + "`");
-            }
+        if (!seenKeys_.insert(name).second) {
+            return fail("duplicate field `" + name + "`");
         }
-        seenKeys_.push_back(name);
         if (name == "pack") {
             field_ = Field::Pack;
         } else if (name == "version") {
@@ -109,12 +113,13 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool end_object() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
         }
         for (const char* required : {"pack", "version", "files"}) {
-            if (std::find(seenKeys_.begin(), seenKeys_.end(), required) == seenKeys_.end()) {
+            if (!seenKeys_.contains(required)) {
                 return fail(json_decode::missing_field(required));
             }
         }
@@ -123,6 +128,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool start_array(std::size_t /*elements*/) override {
+        if (!depth_.enter()) {
+            return too_deep();
+        }
         if (skipDepth_ > 0 || skippingScalar_) {
             skippingScalar_ = false;
             ++skipDepth_;
@@ -145,6 +153,7 @@ class ManifestReader : public nlohmann::json_sax<json> {
     }
 
     bool end_array() override {
+        depth_.leave();
         if (skipDepth_ > 0) {
             --skipDepth_;
             return true;
@@ -177,6 +186,8 @@ class ManifestReader : public nlohmann::json_sax<json> {
     static constexpr const char* kEntryShape = "a file entry [path, size, digest]";
 
     bool at_size() const { return skipDepth_ == 0 && !skippingScalar_ && where_ == Where::Entry && element_ == 1; }
+
+    bool too_deep() { return fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels"); }
 
     bool too_long() { return fail("invalid length " + std::to_string(element_ + 1) + ", expected " + kEntryShape); }
 
@@ -220,7 +231,9 @@ class ManifestReader : public nlohmann::json_sax<json> {
     Manifest& out_;
     Where where_ = Where::Top;
     Field field_ = Field::Pack;
-    std::vector<std::string> seenKeys_;
+    // A set: a document may carry any number of keys to read past.
+    std::unordered_set<std::string> seenKeys_;
+    NestingDepth depth_;
     std::size_t skipDepth_ = 0;
     bool skippingScalar_ = false; // the next value belongs to an unknown key
     std::size_t element_ = 0;
@@ -238,8 +251,6 @@ kestrova::Result<Manifest, std::string> decode_manifest(const std::string& docum
 
 kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document) {
     Manifest manifest;
-    // Every entry opens a bracket: an upper bound that saves regrowing a large list.
-    manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
     ManifestReader reader(manifest);
     const bool ok = json::sax_parse(document.begin(), document.end(), &reader, json::input_format_t::json, true);
     if (!ok) {
@@ -248,14 +259,104 @@ kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view 
     return manifest;
 }
 
+namespace {
+
+std::string in_guillemets(std::string_view path) { return "«\u00A0" + std::string(path) + "\u00A0»"; }
+
+bool same_digest(std::string_view a, std::string_view b) {
+    return CaseInsensitivePathEqual{}(a, b); // hexadecimal digits: only ASCII letters fold
+}
+
+// Why two entries cannot both be installed, or nothing when the second one
+// repeats the first exactly: that one is harmless, as the run downloads a
+// path once.
+std::optional<std::string> conflict(const ManifestEntry& first, const ManifestEntry& second) {
+    if (first.path != second.path) {
+        return in_guillemets(first.path) + " et " + in_guillemets(second.path) + " ne diffèrent que par la casse";
+    }
+    if (first.size != second.size || !same_digest(first.digest, second.digest)) {
+        return in_guillemets(first.path) + " figure deux fois dans le manifeste avec des contenus différents";
+    }
+    return std::nullopt;
+}
+
+// Finds an earlier entry for the same file, letter case ignored. Open
+// addressing over entry positions, each slot tagged with the upper half of
+// its path's hash. A manifest may list hundreds of thousands of files: a node
+// per entry, or a look at every neighbour's path, cost more than reading the
+// whole document, and the table is read ahead of the entries (prefetch).
+class SameFileFinder {
+  public:
+    explicit SameFileFinder(const std::vector<ManifestEntry>& files)
+        : files_(files), hashes_(files.size()), slots_(std::bit_ceil(2 * files.size() + 1)) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            hashes_[i] = CaseInsensitivePathHash{}(files[i].path);
+        }
+    }
+
+    // The earlier entry naming the file of entry `index`; nothing, and `index`
+    // recorded, when there is none. Meant to be called in entry order.
+    const ManifestEntry* earlier(std::size_t index) {
+        const std::size_t mask = slots_.size() - 1;
+        if (index + kReadAhead < hashes_.size()) {
+            __builtin_prefetch(&slots_[hashes_[index + kReadAhead] & mask]);
+        }
+        const std::uint64_t hash = hashes_[index];
+        const std::uint64_t tag = hash & kTagMask;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot] == 0) {
+                slots_[slot] = tag | (index + 1);
+                return nullptr;
+            }
+            if ((slots_[slot] & kTagMask) != tag) {
+                continue;
+            }
+            const ManifestEntry& other = files_[(slots_[slot] & ~kTagMask) - 1];
+            if (CaseInsensitivePathEqual{}(other.path, files_[index].path)) {
+                return &other;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kReadAhead = 16;
+    // Positions fit below: the body cap keeps a manifest far under 2^32 entries.
+    static constexpr std::uint64_t kTagMask = ~std::uint64_t{0} << 32;
+    const std::vector<ManifestEntry>& files_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> slots_; // hash tag | entry position + 1; 0 is free
+};
+
+} // namespace
+
 AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack) {
+    const auto invalid = [](std::string_view reason) {
+        return kestrova::fail(make_error(code::invalid_manifest, reason));
+    };
     if (manifest.pack != requestedPack) {
-        return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+        return invalid(message::bad_manifest);
     }
     for (const auto& entry : manifest.files) {
         if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
-            return kestrova::fail(make_error(code::invalid_manifest, message::bad_manifest));
+            return invalid(message::bad_manifest);
         }
+    }
+    // One file per path, also where the file system ignores letter case: two
+    // entries for one file would share its destination and temporary file.
+    SameFileFinder sameFile(manifest.files);
+    std::uint64_t total = 0; // the most a run can count, in bytes
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        const ManifestEntry& entry = manifest.files[i];
+        if (const ManifestEntry* earlier = sameFile.earlier(i)) {
+            if (auto reason = conflict(*earlier, entry)) {
+                return invalid(*reason);
+            }
+            continue;
+        }
+        if (entry.size > std::numeric_limits<std::uint64_t>::max() - total) {
+            return invalid(message::total_too_large);
+        }
+        total += entry.size;
     }
     return {};
 }

@@ -34,7 +34,10 @@ kestrova::Result<Manifest, std::string> decode_manifest(const std::string& docum
 // decode_manifest falls back on it whenever the fast reading declines.
 kestrova::Result<Manifest, std::string> decode_manifest_strict(std::string_view document);
 
-// The requested pack, then every path and digest rule; "manifeste invalide" on the first fault.
+// The requested pack, then every path and digest rule ("manifeste invalide"),
+// then what the entries add up to: a total size that fits in 64 bits, and one
+// file per path even where letter case is ignored (an exact repeat of an entry
+// passes). The first fault ends the check.
 AssetResult<void> validate_manifest(const Manifest& manifest, const std::string& requestedPack);
 
 // Decoding and validation together, with the errors a run reports.

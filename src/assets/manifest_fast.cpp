@@ -1,9 +1,10 @@
 #include "assets/manifest_fast.hpp"
 
-#include <algorithm>
+#include "assets/json_depth.hpp"
+
 #include <cstring>
 #include <simdjson.h>
-#include <vector>
+#include <unordered_set>
 
 namespace kestrova::assets {
 
@@ -45,10 +46,15 @@ class FastReader {
     void set_end(const char* end) { end_ = end; }
 
     // Values of unknown keys are read past by the strict reader but still have
-    // to be well-formed: walk them completely rather than skip them.
-    bool walk_unused(ondemand::value value) const {
+    // to be well-formed: walk them completely rather than skip them. `depth`
+    // counts the levels open around the value; past the strict reader's limit
+    // the walk declines.
+    bool walk_unused(ondemand::value value, std::size_t depth) const {
         json_type type{};
         if (value.type().get(type) != simdjson::SUCCESS) {
+            return false;
+        }
+        if ((type == json_type::object || type == json_type::array) && depth >= kMaxJsonDepth) {
             return false;
         }
         switch (type) {
@@ -61,7 +67,7 @@ class FastReader {
                 std::string_view key;
                 ondemand::value inner;
                 if (field.unescaped_key().get(key) != simdjson::SUCCESS ||
-                    field.value().get(inner) != simdjson::SUCCESS || !walk_unused(inner)) {
+                    field.value().get(inner) != simdjson::SUCCESS || !walk_unused(inner, depth + 1)) {
                     return false;
                 }
             }
@@ -74,7 +80,7 @@ class FastReader {
             }
             for (auto element : array) {
                 ondemand::value inner;
-                if (element.get(inner) != simdjson::SUCCESS || !walk_unused(inner)) {
+                if (element.get(inner) != simdjson::SUCCESS || !walk_unused(inner, depth + 1)) {
                     return false;
                 }
             }
@@ -134,6 +140,13 @@ class FastReader {
         if (value.get_array().get(array) != simdjson::SUCCESS) {
             return false;
         }
+        // The elements actually there, counted over the already indexed
+        // structure: one allocation for a large list.
+        std::size_t count = 0;
+        if (array.count_elements().get(count) != simdjson::SUCCESS) {
+            return false;
+        }
+        files.reserve(count);
         for (auto element : array) {
             ondemand::value item;
             if (element.get(item) != simdjson::SUCCESS || !read_entry(item, files.emplace_back())) {
@@ -176,18 +189,14 @@ std::optional<Manifest> decode_manifest_fast(const std::string& document) {
     FastReader reader(document.find('\\') != std::string::npos);
     reader.set_end(copy ? copy->data() + copy->size() : document.data() + document.size());
     Manifest manifest;
-    // Every entry opens a bracket: an upper bound that saves regrowing a large list.
-    manifest.files.reserve(static_cast<std::size_t>(std::count(document.begin(), document.end(), '[')));
-    std::vector<std::string> seenKeys;
+    std::unordered_set<std::string> seenKeys;
     for (auto field : object) {
         std::string_view key;
         ondemand::value value;
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS ||
-            std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end() ||
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS || !seenKeys.emplace(key).second ||
             field.value().get(value) != simdjson::SUCCESS) {
             return std::nullopt;
         }
-        seenKeys.emplace_back(key);
         bool ok = false;
         if (key == "pack") {
             ok = reader.read_string(value, manifest.pack);
@@ -196,14 +205,14 @@ std::optional<Manifest> decode_manifest_fast(const std::string& document) {
         } else if (key == "files") {
             ok = reader.read_files(value, manifest.files);
         } else {
-            ok = reader.walk_unused(value);
+            ok = reader.walk_unused(value, 1); // inside the root object
         }
         if (!ok) {
             return std::nullopt;
         }
     }
     for (const char* required : {"pack", "version", "files"}) {
-        if (std::find(seenKeys.begin(), seenKeys.end(), required) == seenKeys.end()) {
+        if (!seenKeys.contains(required)) {
             return std::nullopt;
         }
     }

@@ -3,7 +3,7 @@
 namespace kestrova::assets {
 
 AssetResult<Manifest> fetch_manifest(HttpClient& client, const SyncRequest& request) {
-    auto response = client.fetch(request.manifestUrl, request.apiToken);
+    auto response = client.fetch(request.manifestUrl, request.apiToken, kMaxManifestBytes);
     if (!response) {
         return kestrova::fail(make_error(code::network, response.error().description));
     }
@@ -13,6 +13,9 @@ AssetResult<Manifest> fetch_manifest(HttpClient& client, const SyncRequest& requ
     }
     if (status >= 400 && status <= 599) {
         return kestrova::fail(make_error(code::network, describe_status(status, request.manifestUrl)));
+    }
+    if (response->bodyTooLarge) {
+        return kestrova::fail(make_error(code::invalid_manifest, message::manifest_too_large));
     }
     if (response->bodyError) {
         return kestrova::fail(

@@ -1,5 +1,8 @@
 #include "assets/rules.hpp"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace kestrova::assets {
 
 namespace {
@@ -9,6 +12,35 @@ bool ascii_alnum(char c) {
 }
 
 bool ascii_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The code point that starts at text[at], upper-cased, and moves `at` past it.
+// A byte that starts no well-formed sequence stands for itself.
+char32_t next_upper(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) {
+        return static_cast<char32_t>(lead >= 'a' && lead <= 'z' ? lead - ('a' - 'A') : lead);
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1 || at + length - 1 > text.size()) {
+        return lead;
+    }
+    auto point = static_cast<char32_t>(lead & (0x7F >> length));
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i - 1]);
+        if ((next & 0xC0) != 0x80) {
+            return lead;
+        }
+        point = (point << 6) | (next & 0x3F);
+    }
+    at += length - 1;
+    // NTFS's case table covers the Basic Multilingual Plane only.
+    if (point > 0xFFFF) {
+        return point;
+    }
+    // Unicode's simple upper-case mapping, whatever the process's own locale.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return unicode != locale_t{} ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(point), unicode)) : point;
+}
 
 } // namespace
 
@@ -66,6 +98,25 @@ bool valid_sha256_hex(std::string_view text) {
         }
     }
     return true;
+}
+
+std::size_t CaseInsensitivePathHash::operator()(std::string_view path) const {
+    std::size_t hash = 14695981039346656037ULL; // FNV-1a over the upper-cased code points
+    for (std::size_t at = 0; at < path.size();) {
+        hash = (hash ^ next_upper(path, at)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool CaseInsensitivePathEqual::operator()(std::string_view a, std::string_view b) const {
+    std::size_t atA = 0;
+    std::size_t atB = 0;
+    while (atA < a.size() && atB < b.size()) {
+        if (next_upper(a, atA) != next_upper(b, atB)) {
+            return false;
+        }
+    }
+    return atA == a.size() && atB == b.size();
 }
 
 } // namespace kestrova::assets

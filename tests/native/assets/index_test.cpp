@@ -14,8 +14,12 @@ namespace fs = std::filesystem;
 
 const std::string kDigest(64, 'b');
 
+std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
 TEST(IndexLoad, IsLenient) {
     const std::string member = R"("a.txt":[5,1700000000123,")" + kDigest + R"("])";
+    // An ignored key may nest up to the limit of 64 levels, the root included.
+    const std::string withExtra = R"({"version":"v1","files":{)" + member + R"(},"x":)";
     const struct {
         std::string document;
         bool empty;
@@ -35,6 +39,9 @@ TEST(IndexLoad, IsLenient) {
         {R"({"version":"v1","files":{)" + member, true, std::nullopt},
         {R"({"version":"v1","files":{}} trailing)", true, std::nullopt},
         {"\xff\xfe garbage", true, std::nullopt},
+        {withExtra + nested_arrays(63) + "}", false, "v1"},
+        {withExtra + nested_arrays(64) + "}", true, std::nullopt},
+        {withExtra + nested_arrays(100000) + "}", true, std::nullopt},
     };
     for (const auto& [document, empty, version] : cases) {
         const LocalIndex index = decode_index(document);

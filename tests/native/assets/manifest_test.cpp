@@ -14,6 +14,13 @@ using testing::manifest_json;
 
 const std::string kDigest(64, 'a');
 
+std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// A well-formed manifest of pack "p" with `extra` (",key:value" text) among its keys.
+std::string with_extra_key(const std::string& extra) {
+    return R"({"pack":"p","version":"v","files":[["a",1,")" + kDigest + R"("]])" + extra + "}";
+}
+
 TEST(ManifestDecoding, AcceptsWellFormedDocuments) {
     const auto decoded = decode_manifest(R"({"extra":{"nested":[1,{"x":null}]},"pack":"main","version":"v1",
         "files":[["a/b.txt",18446744073709551615,")" + kDigest + R"("],["c",0,")" + kDigest + R"("]]}  )");
@@ -116,9 +123,15 @@ TEST(ManifestDecoding, FastReadingAgreesWithTheStrictReader) {
         R"({"pack":"p","version":"v","files":[[]]})",
         R"({"pack":"a\/b\"c","version":"v","files":[]})",
         R"({"pack":"p","version":"v","files":[["a",1,)" + d + "],[\"b\",2," + d + "]]}",
+        // The deepest an ignored value may go (64 levels with the root), and one level more.
+        doc("1", ",\"x\":" + nested_arrays(63)),
+        doc("1", ",\"x\":" + nested_arrays(64)),
+        doc("1", ",\"x\":" + std::string(62, '[') + "{\"k\":1}" + std::string(62, ']')),
+        doc("1", ",\"x\":" + std::string(63, '[') + "{\"k\":1}" + std::string(63, ']')),
     };
     // Otherwise the comparisons below would only compare the strict reader with itself.
     ASSERT_TRUE(decode_manifest_fast(doc("1", R"(,"x":[true,null,{"y":1.5e-3,"y":0}])")));
+    ASSERT_TRUE(decode_manifest_fast(doc("1", ",\"x\":" + nested_arrays(63))));
     const auto compare = [](const std::string& document) {
         const auto fast = decode_manifest(document);
         const auto strict = decode_manifest_strict(document);
@@ -147,6 +160,43 @@ TEST(ManifestDecoding, FastReadingAgreesWithTheStrictReader) {
     }
 }
 
+TEST(ManifestDecoding, DeepNestingIsRefusedWithoutHarm) {
+    // Far past any parser's own limit and deep enough to exhaust a recursive
+    // walk's stack: refused like any other malformed document.
+    for (const std::size_t levels : {64, 1023, 1024, 1025, 200000}) {
+        for (const std::string& value : {nested_arrays(levels), std::string(levels, '[')}) {
+            const auto decoded = decode_manifest(with_extra_key(",\"x\":" + value));
+            ASSERT_FALSE(decoded) << levels;
+            EXPECT_EQ(decoded.error(), "nesting deeper than 64 levels") << levels;
+        }
+    }
+}
+
+TEST(ManifestDecoding, ListCapacityFollowsTheEntriesRead) {
+    // Brackets that are no entries, in a string or as values of an ignored key,
+    // once reserved a list slot each: 30 megabytes of them took gigabytes.
+    std::string emptyArrays = "[]";
+    for (int i = 1; i < (1 << 18); ++i) {
+        emptyArrays += ",[]";
+    }
+    const std::string floods[] = {
+        with_extra_key(R"(,"x":")" + std::string(std::size_t{1} << 20, '[') + "\""),
+        with_extra_key(R"(,"x":[)" + emptyArrays + "]"),
+    };
+    for (const auto& document : floods) {
+        std::string spare;
+        spare.reserve(document.size() + 64);
+        spare.assign(document);
+        const auto fast = decode_manifest_fast(spare);
+        const auto strict = decode_manifest_strict(document);
+        ASSERT_TRUE(fast);
+        ASSERT_TRUE(strict) << strict.error();
+        EXPECT_EQ(fast->files.size(), 1U);
+        EXPECT_LE(fast->files.capacity(), 16U);
+        EXPECT_LE(strict->files.capacity(), 16U);
+    }
+}
+
 TEST(ManifestValidation, PackPathsAndDigests) {
     const auto text = [](const std::string& pack, const std::string& path, const std::string& digest) {
         return R"({"pack":")" + pack + R"(","version":"v","files":[[")" + path + R"(",1,")" + digest + R"("]]})";
@@ -163,6 +213,59 @@ TEST(ManifestValidation, PackPathsAndDigests) {
     const auto undecodable = parse_manifest("{}", "main");
     ASSERT_FALSE(undecodable);
     EXPECT_EQ(undecodable.error().text(), "invalid_manifest: error decoding response body: missing field `pack`");
+}
+
+TEST(ManifestValidation, EveryEntryIsAFileOfItsOwnAndTheTotalFits) {
+    struct Entry {
+        std::string path;
+        std::string size;
+        std::string digest = kDigest;
+    };
+    const auto manifest = [](const std::vector<Entry>& entries) {
+        std::string files;
+        for (const auto& [path, size, digest] : entries) {
+            files += (files.empty() ? "" : ",") + ("[\"" + path + "\"," + size + ",\"" + digest + "\"]");
+        }
+        return R"({"pack":"main","version":"v","files":[)" + files + "]}";
+    };
+    const std::string half = "9223372036854775808"; // 2^63
+    const struct {
+        std::vector<Entry> entries;
+        std::string error; // empty: accepted
+    } cases[] = {
+        {{{"a", half}, {"b", "9223372036854775807"}}, ""},
+        {{{"a", half}, {"b", half}}, "invalid_manifest: taille totale des fichiers trop grande"},
+        {{{"a", "18446744073709551615"}, {"b", "0"}, {"c", "1"}},
+         "invalid_manifest: taille totale des fichiers trop grande"},
+        {{{"d/a.txt", "1"}, {"d/a.txt", "2"}},
+         "invalid_manifest: «\u00A0d/a.txt\u00A0» figure deux fois dans le manifeste avec des contenus différents"},
+        {{{"d/a.txt", "1"}, {"x", "1"}, {"d/a.txt", "1", std::string(64, 'b')}},
+         "invalid_manifest: «\u00A0d/a.txt\u00A0» figure deux fois dans le manifeste avec des contenus différents"},
+        // An exact repeat names one file (downloaded once) and counts once in the total.
+        {{{"d/a.txt", "1"}, {"d/a.txt", "1", std::string(64, 'A')}}, ""},
+        {{{"a", half}, {"a", half}, {"b", "9223372036854775807"}}, ""},
+        {{{"A", "1"}, {"a", "1"}},
+         "invalid_manifest: «\u00A0A\u00A0» et «\u00A0a\u00A0» ne diffèrent que par la casse"},
+        {{{"Textures/Sol.png", "1"}, {"textures/sol.png", "1"}},
+         "invalid_manifest: «\u00A0Textures/Sol.png\u00A0» et «\u00A0textures/sol.png\u00A0» "
+         "ne diffèrent que par la casse"},
+        {{{"été/Ça.txt", "1"}, {"ÉTÉ/ça.TXT", "2"}},
+         "invalid_manifest: «\u00A0été/Ça.txt\u00A0» et «\u00A0ÉTÉ/ça.TXT\u00A0» ne diffèrent que par la casse"},
+        {{{"Ωμέγα", "1"}, {"ωΜΈΓΑ", "1"}},
+         "invalid_manifest: «\u00A0Ωμέγα\u00A0» et «\u00A0ωΜΈΓΑ\u00A0» ne diffèrent que par la casse"},
+        // Distinct names on a case-insensitive file system too.
+        {{{"straße", "1"}, {"STRASSE", "1"}, {"a", "1"}, {"a.b", "1"}, {"é", "1"}, {"e", "1"}}, ""},
+    };
+    for (const auto& [entries, error] : cases) {
+        const std::string document = manifest(entries);
+        const auto parsed = parse_manifest(document, "main");
+        if (error.empty()) {
+            EXPECT_TRUE(parsed) << document << ": " << parsed.error().text();
+        } else {
+            ASSERT_FALSE(parsed) << document;
+            EXPECT_EQ(parsed.error().text(), error) << document;
+        }
+    }
 }
 
 class ManifestFetch : public ::testing::Test {
@@ -213,6 +316,49 @@ TEST_F(ManifestFetch, StatusesAndBrokenBodies) {
     ASSERT_FALSE(html);
     EXPECT_EQ(html.error().text(), "invalid_manifest: error decoding response body: parse error at line 1, column 1: "
                                    "syntax error while parsing value - invalid literal; last read: '<'");
+}
+
+TEST_F(ManifestFetch, TheBodyIsCappedWithOrWithoutAnAnnouncedLength) {
+    // Padded with white space to the cap exactly, the manifest still reads.
+    const std::string manifest = manifest_json("main", "v7", {{"a.txt", "hello"}});
+    std::string padded = manifest;
+    padded.resize(kMaxManifestBytes, ' ');
+    server.serve("/at-cap", padded);
+    padded += ' ';
+    server.serve("/over-cap", std::move(padded));
+    const auto atCap = fetch("/at-cap");
+    ASSERT_TRUE(atCap) << atCap.error().text();
+    EXPECT_EQ(atCap->files.size(), 1U);
+    EXPECT_EQ(fetch("/over-cap").error().text(), "invalid_manifest: manifeste trop volumineux");
+
+    // Without an announced length the transfer is cut at the cap.
+    auto client = HttpClient::create(HttpSettings{});
+    ASSERT_TRUE(client);
+    httplib::Server unannounced;
+    unannounced.Get("/manifest", [&manifest](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [&manifest](std::size_t sent,
+                                                                               httplib::DataSink& sink) {
+            static const std::string spaces(std::size_t{1} << 16, ' ');
+            if (sent == 0) {
+                return sink.write(manifest.data(), manifest.size());
+            }
+            if (sent > kMaxManifestBytes) {
+                sink.done();
+                return true;
+            }
+            return sink.write(spaces.data(), spaces.size());
+        });
+    });
+    const int port = unannounced.bind_to_any_port("127.0.0.1");
+    std::thread serving([&unannounced] { unannounced.listen_after_bind(); });
+    SyncRequest request;
+    request.pack = "main";
+    request.manifestUrl = "http://127.0.0.1:" + std::to_string(port) + "/manifest";
+    const auto cut = fetch_manifest(**client, request);
+    unannounced.stop();
+    serving.join();
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().text(), "invalid_manifest: manifeste trop volumineux");
 }
 
 TEST_F(ManifestFetch, UnreachableServerIsANetworkFailure) {

@@ -7,6 +7,7 @@
 #include "assets/manifest_fast.hpp"
 #include "assets/rules.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -73,6 +74,9 @@ void fuzz_manifest(std::string_view view) {
     }
     const auto decoded = decode_manifest(input);
     if (decoded) {
+        // The list grows with the entries read, never with what merely looks like one.
+        check(decoded->files.capacity() <= std::max<std::size_t>(16, 2 * decoded->files.size()),
+              "list capacity out of proportion to the entries");
         // What decodes must validate without trouble, and a valid path never escapes.
         if (validate_manifest(*decoded, decoded->pack)) {
             for (const auto& entry : decoded->files) {
