@@ -19,6 +19,8 @@ export function serve<E extends Endpoint>(app: FastifyInstance, endpoint: E, han
   if (endpoint.body) schema.body = endpoint.body;
   app.route({
     ...options,
+    // The contract says which calls need no access token; the access check reads it from here.
+    config: { ...options.config, access: endpoint.public ? 'public' : 'user' },
     method: endpoint.method,
     url: endpoint.path,
     schema,

@@ -1,4 +1,4 @@
-import { endpoints, realtimePayloads, type EndpointName, type TSchema } from '@kestrova/contracts';
+import { endpoints, realtimePayloads, type Endpoint, type EndpointName, type TSchema } from '@kestrova/contracts';
 import { FormatRegistry } from '@sinclair/typebox';
 import { Value } from '@sinclair/typebox/value';
 import type { InjectOptions } from 'fastify';
@@ -103,6 +103,17 @@ describe('API contract', () => {
       service.app.hasRoute({ method: endpoints[name].method, url: endpoints[name].path }),
     );
     assert.deepEqual(served.filter((name) => !called.has(name)), []);
+  });
+
+  it('asks for the access token on exactly the calls the contract does not mark public', async () => {
+    const service = newService();
+    await service.app.ready();
+    for (const [name, endpoint] of Object.entries(endpoints) as [string, Endpoint][]) {
+      if (!service.app.hasRoute({ method: endpoint.method, url: endpoint.path })) continue;
+      const response = await service.app.inject({ method: endpoint.method, url: endpoint.path.replaceAll(/:[A-Za-z]+/g, 'x') });
+      const refused = response.statusCode === 401 && response.json().error === 'unauthorized';
+      assert.equal(refused, !endpoint.public, `${name} ${response.statusCode} ${response.body.slice(0, 200)}`);
+    }
   });
 
   it('counts a field the contract does not name as a departure', async () => {
