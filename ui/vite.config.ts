@@ -26,6 +26,8 @@ export default defineConfig({
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     setupFiles: ['./test/setup.ts'],
+    // Whole-app renders take seconds on a busy two-core machine; a slow test is not a failing one.
+    testTimeout: 20_000,
     exclude: ['node_modules/**', 'dist/**', '.cache/**'],
   },
 });

@@ -32,6 +32,23 @@ describe('server menus', () => {
     expect(await screen.findByRole('button', { name: 'Changer de serveur : Beta' })).toBeInTheDocument();
   });
 
+  it('switches from the themed rail too, leaving the themed skin for a server without one', async () => {
+    server.use(
+      http.get(`${apiBaseUrl}/servers`, () =>
+        HttpResponse.json([serverFixture('s2', 'origin', 'Origin'), serverFixture('s1', 'alpha', 'Alpha')]),
+      ),
+    );
+    uiStore.setState({ activeServerSlug: 'origin' });
+    const { router } = renderApp({ entries: ['/lore'] });
+    await waitFor(() => expect(document.documentElement.dataset.theme).toBe('crimson'));
+    await userEvent.click(await screen.findByRole('button', { name: 'Changer de serveur : Origin' }));
+    await userEvent.click(within(await screen.findByRole('menu')).getByRole('menuitem', { name: /Alpha/ }));
+    expect(uiStore.getState().activeServerSlug).toBe('alpha');
+    await waitFor(() => expect(router.state.location.pathname).toBe('/'));
+    await waitFor(() => expect(document.documentElement.dataset.theme).not.toBe('crimson'));
+    expect(await screen.findByRole('button', { name: 'Changer de serveur : Alpha' })).toBeInTheDocument();
+  });
+
   it('pins and unpins from the card menu', async () => {
     renderApp({ entries: ['/servers'] });
     const [alpha] = await screen.findAllByRole('article');

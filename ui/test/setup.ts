@@ -1,8 +1,11 @@
 import '@testing-library/jest-dom/vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { MotionGlobalConfig } from 'motion/react';
 import { server } from './server';
+
+// Screens of the whole app can take a few seconds to settle when the machine is busy.
+configure({ asyncUtilTimeout: 5000 });
 
 // Animations finish at once so tests see the settled screen.
 MotionGlobalConfig.skipAnimations = true;

@@ -1,8 +1,9 @@
-import { Link, useLocation, useNavigate } from 'react-router-dom';
+import { Link, useLocation } from 'react-router-dom';
 import { useTranslation } from 'react-i18next';
 import { CountBadge } from '../elements/CountBadge';
 import { KestrovaMark } from '../elements/KestrovaMark';
 import { Tooltip } from '../elements/Tooltip';
+import { ServerSwitcherMenu, ServerSwitcherTrigger } from '../layout/ServerSwitcherButton';
 import { customsEntries, isEntryActive, railEntries, settingsEntry, type NavEntry } from '../layout/navigation';
 import { useAwaitingTicketCount } from '../layout/useAwaitingTicketCount';
 import { useActiveTheme } from '../theme/ActiveTheme';
@@ -38,9 +39,8 @@ function RailItem({ entry, badge = 0 }: { entry: NavEntry; badge?: number }) {
 
 export function ThemedRail() {
   const { t } = useTranslation();
-  const navigate = useNavigate();
   const { me } = useViewer();
-  const { activeServer } = useActiveTheme();
+  const { activeServer, servers } = useActiveTheme();
   const awaiting = useAwaitingTicketCount();
   const customs = customsEntries(me?.roles ?? []);
   return (
@@ -49,16 +49,24 @@ export function ThemedRail() {
       style={{ width: railWidth }}
       className="fixed top-0 bottom-0 left-0 z-30 flex flex-col items-center border-r border-white/[0.06] bg-black/55 py-4 backdrop-blur-md"
     >
-      <Tooltip label={t('serverSwitcher.change')} side="right">
-        <button
-          type="button"
-          aria-label={t('serverSwitcher.change')}
-          onClick={() => void navigate('/servers')}
-          className="mb-4 rounded-xl transition-transform hover:scale-105"
-        >
-          <KestrovaMark size={40} />
-        </button>
-      </Tooltip>
+      {activeServer ? (
+        <ServerSwitcherMenu server={activeServer} servers={servers} side="right">
+          <Tooltip label={t('serverSwitcher.change')} side="right">
+            <ServerSwitcherTrigger
+              aria-label={`${t('serverSwitcher.change')} : ${activeServer.name}`}
+              className="mb-4 rounded-xl transition-transform outline-none hover:scale-105 focus-visible:ring-2 focus-visible:ring-accent/60"
+            >
+              <KestrovaMark size={40} />
+            </ServerSwitcherTrigger>
+          </Tooltip>
+        </ServerSwitcherMenu>
+      ) : (
+        <Tooltip label={t('serverSwitcher.title')} side="right">
+          <Link to="/servers" aria-label={t('serverSwitcher.title')} className="mb-4 rounded-xl transition-transform hover:scale-105">
+            <KestrovaMark size={40} />
+          </Link>
+        </Tooltip>
+      )}
       <div className="flex w-full flex-1 flex-col items-center gap-0.5 overflow-y-auto">
         {railEntries(activeServer?.slug).map((entry) => (
           <RailItem key={entry.path} entry={entry} />
