@@ -1,5 +1,5 @@
 import { CircleCheck, ShieldAlert } from 'lucide-react';
-import { useRef } from 'react';
+import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatShortDate } from '../i18n/formats';
 import { anchorTarget, MarkdownView } from '../shell/markdown/MarkdownView';
@@ -9,7 +9,7 @@ import type { Rulebook } from './records';
 import { ChangelogBox, useVersionLine } from './RulebookParts';
 import { RulesSearch } from './RulesSearch';
 import { useAcceptRulebook } from './rulesApi';
-import { tableOfContents } from './tableOfContents';
+import { tableOfContents, withoutRepeatedTitle } from './tableOfContents';
 
 function TableOfContents({ content }: { content: string }) {
   const { t } = useTranslation();
@@ -81,6 +81,8 @@ export function RulebookReader({ rulebook }: { rulebook: Rulebook }) {
   const contentRef = useRef<HTMLDivElement>(null);
   const versionLine = useVersionLine();
   const version = rulebook.currentVersion;
+  // The page shows the title above the document: its own copy of it would read twice.
+  const content = useMemo(() => withoutRepeatedTitle(rulebook.content, rulebook.title), [rulebook.content, rulebook.title]);
   return (
     <div className="flex gap-10">
       <article className="min-w-0 flex-1">
@@ -89,13 +91,13 @@ export function RulebookReader({ rulebook }: { rulebook: Rulebook }) {
           {version ? <p className="text-sm text-ink-muted">{versionLine(version)}</p> : null}
           {version?.changelog ? <ChangelogBox changelog={version.changelog} /> : null}
         </header>
-        <RulesSearch contentRef={contentRef} content={rulebook.content} />
+        <RulesSearch contentRef={contentRef} content={content} />
         <div ref={contentRef} className="pt-2">
-          <MarkdownView text={rulebook.content} />
+          <MarkdownView text={content} />
         </div>
         {version ? <AcceptanceBar rulebook={rulebook} /> : null}
       </article>
-      <TableOfContents content={rulebook.content} />
+      <TableOfContents content={content} />
     </div>
   );
 }

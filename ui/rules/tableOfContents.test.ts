@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { plainHeadingText, tableOfContents } from './tableOfContents';
+import { plainHeadingText, tableOfContents, withoutRepeatedTitle } from './tableOfContents';
 
 describe('tableOfContents', () => {
   it('numbers repeated headings like the rendered page', () => {
@@ -25,5 +25,18 @@ describe('tableOfContents', () => {
     ['![icône](a.png) ~~Ancien~~ _nouveau_', 'icône Ancien nouveau'],
   ])('reduces %s', (source, text) => {
     expect(plainHeadingText(source)).toBe(text);
+  });
+});
+
+describe('withoutRepeatedTitle', () => {
+  it.each([
+    ['drops an opening heading equal to the title', '\n# Règlement **général**\n\n## Art. 1\ntexte', '## Art. 1\ntexte'],
+    ['drops a level-2 opening heading too, whatever the case', '## RÈGLEMENT GÉNÉRAL\ntexte', 'texte'],
+    ['keeps a different opening heading', '# Préambule\ntexte', '# Préambule\ntexte'],
+    ['keeps the title when text comes first', 'Intro\n# Règlement général', 'Intro\n# Règlement général'],
+    ['keeps a deeper heading that repeats the title', '### Règlement général\ntexte', '### Règlement général\ntexte'],
+    ['keeps a document with no text', '', ''],
+  ])('%s', (_, markdown, expected) => {
+    expect(withoutRepeatedTitle(markdown, 'Règlement général')).toBe(expected);
   });
 });

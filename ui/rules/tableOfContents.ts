@@ -42,3 +42,19 @@ export function tableOfContents(markdown: string): TocEntry[] {
   }
   return entries;
 }
+
+/**
+ * The document without its opening heading when that heading repeats the title
+ * the page already shows above it. Anything before it other than blank lines
+ * means it is not a title, and it stays.
+ */
+export function withoutRepeatedTitle(markdown: string, title: string): string {
+  const lines = markdown.split(/\r?\n/);
+  const first = lines.findIndex((line) => line.trim() !== '');
+  if (first < 0) return markdown;
+  const match = atxHeading.exec(lines[first] as string);
+  if (!match || (match[1] as string).length > 2) return markdown;
+  const same = (text: string) => text.normalize('NFC').trim().toLocaleLowerCase('fr');
+  if (same(plainHeadingText(match[2] ?? '')) !== same(title)) return markdown;
+  return lines.slice(first + 1).join('\n').replace(/^\s*\n/, '');
+}

@@ -14,8 +14,10 @@ import { useViewer } from '../viewer';
 
 export type AccountMenuVariant = 'sidebar' | 'sidebar-collapsed' | 'panel';
 
-const itemClass =
-  'flex cursor-default items-center gap-2.5 rounded-md px-2.5 py-2 text-[13.5px] text-ink outline-none data-[disabled]:opacity-40 data-[highlighted]:bg-white/[0.06]';
+// No text colour here: two colour utilities on one element resolve by style-sheet order, not by class order.
+const itemLayout =
+  'flex cursor-default items-center gap-2.5 rounded-md px-2.5 py-2 text-[13.5px] outline-none data-[disabled]:opacity-40 data-[highlighted]:bg-white/[0.06]';
+const itemClass = `${itemLayout} text-ink`;
 
 function Separator() {
   return <Menu.Separator className="my-1 h-px bg-line" />;
@@ -112,7 +114,7 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
           {item(<Settings aria-hidden className="size-4 text-ink-muted" />, t('account.settings'), () => void navigate('/settings'))}
           <Separator />
           {item(<LogOut aria-hidden className="size-4 text-ink-muted" />, t('account.logout'), viewer.logout)}
-          <Menu.Item className={`${itemClass} items-start text-danger`} onSelect={viewer.logoutAll}>
+          <Menu.Item className={`${itemLayout} items-start text-danger`} onSelect={viewer.logoutAll}>
             <MonitorSmartphone aria-hidden className="mt-0.5 size-4" />
             <span>
               <span className="block">{t('account.logoutAll')}</span>
