@@ -22,7 +22,8 @@ export function ServerCard({ server }: { server: ServerSummary }) {
   const path = `/servers/${encodeURIComponent(server.slug)}`;
   return (
     <article className="group flex flex-col overflow-hidden rounded-2xl border border-line bg-surface-raised transition-[border-color,box-shadow,transform] duration-200 hover:-translate-y-0.5 hover:border-line-strong hover:shadow-xl hover:shadow-black/30">
-      <Link to={path} aria-label={server.name} className="relative block aspect-[16/10] overflow-hidden">
+      {/* The banner repeats the name's link for the pointer only: one tab stop per destination. */}
+      <Link to={path} tabIndex={-1} aria-hidden className="relative block aspect-[16/10] overflow-hidden">
         {server.bannerUrl ? (
           <img src={server.bannerUrl} alt="" draggable={false} className="size-full object-cover transition-transform duration-500 group-hover:scale-[1.03]" />
         ) : (

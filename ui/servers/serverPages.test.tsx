@@ -82,12 +82,27 @@ describe('servers page and home section', () => {
     expect(cards).toHaveLength(3);
     const [alpha, beta, gamma] = cards as [HTMLElement, HTMLElement, HTMLElement];
     expect(within(alpha).getByText('3/64 joueurs')).toBeInTheDocument();
+    // One keyboard stop to the server's page, not one for the banner and one for the name.
+    const tabStops = [...alpha.querySelectorAll('a[href="/servers/alpha"]')].filter((link) => link.getAttribute('tabindex') !== '-1');
+    expect(tabStops.map((link) => link.textContent)).toEqual(['Alpha']);
     expect(within(alpha).getByText('99+')).toBeInTheDocument();
     expect(within(beta).queryByText(/joueurs/)).toBeNull();
     expect(within(beta).getByText('En maintenance')).toBeInTheDocument();
     expect(within(gamma).getByText('Retour à 21 h')).toBeInTheDocument();
     expect(within(gamma).getByText('Privé')).toBeInTheDocument();
     expect(within(gamma).getByRole('button', { name: 'En maintenance' })).toHaveAttribute('aria-disabled', 'true');
+  });
+
+  it("shows the sample friends in game on the stand-in's server cards", async () => {
+    server.use(
+      http.get(`${apiBaseUrl}/servers`, () =>
+        HttpResponse.json([serverFixture('srv-origin', 'origin', 'Origin RP'), serverFixture('srv-horizon', 'horizon', 'Horizon')]),
+      ),
+    );
+    renderApp({ entries: ['/servers'] });
+    const [origin, horizon] = (await screen.findAllByRole('article')) as [HTMLElement, HTMLElement];
+    expect(await within(origin).findByTitle('2 amis jouent ici')).toBeInTheDocument();
+    expect(within(horizon).getByTitle('1 ami joue ici')).toBeInTheDocument();
   });
 
   it('shows empty states and no server switcher without servers', async () => {

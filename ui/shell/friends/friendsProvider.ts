@@ -7,13 +7,17 @@ import type { Friend, FriendRequest, PresenceState } from '../../api/records';
 
 const minutesAgo = (minutes: number) => new Date(Date.now() - minutes * 60_000).toISOString();
 
+// Servers of the stand-in service, so the sample shows friends in game on real cards.
+const originRp = { id: 'srv-origin', name: 'Origin RP' };
+const horizon = { id: 'srv-horizon', name: 'Horizon' };
+
 function friend(
   id: string,
   displayName: string,
   username: string,
   state: PresenceState,
   isFavorite = false,
-  serverName: string | null = null,
+  server: { id: string; name: string } | null = null,
 ): Friend {
   return {
     id,
@@ -21,18 +25,18 @@ function friend(
     displayName,
     avatarUrl: null,
     isFavorite,
-    presence: { state, serverId: serverName ? `srv-${serverName.toLowerCase()}` : null, serverName, since: minutesAgo(42) },
+    presence: { state, serverId: server?.id ?? null, serverName: server?.name ?? null, since: minutesAgo(42) },
   };
 }
 
 export function sampleFriends(): Friend[] {
   return [
-    friend('f1', 'Maëlys Tanaka', 'maelys', 'IN_GAME', true, 'Origin'),
+    friend('f1', 'Maëlys Tanaka', 'maelys', 'IN_GAME', true, originRp),
     friend('f2', 'Hugo Renard', 'hugo_rnd', 'ONLINE', true),
     friend('f3', 'Sacha Morel', 'sacha-m', 'OFFLINE', true),
-    friend('f4', 'Inès Laurent', 'ines.l', 'IN_GAME', false, 'Origin'),
+    friend('f4', 'Inès Laurent', 'ines.l', 'IN_GAME', false, originRp),
     friend('f5', 'Noah Perrin', 'noahp', 'ONLINE'),
-    friend('f6', 'Lina Girard', 'lina_g', 'IN_GAME', false, 'Horizon'),
+    friend('f6', 'Lina Girard', 'lina_g', 'IN_GAME', false, horizon),
     friend('f7', 'Théo Fontaine', 'theof', 'OFFLINE'),
     friend('f8', 'Camille Roux', 'camroux', 'OFFLINE'),
     friend('f9', 'Yanis Benali', 'yanis', 'ONLINE'),
