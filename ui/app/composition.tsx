@@ -14,6 +14,7 @@ import { BackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { sessionStore, useSession } from '../session/session';
 import type { Frame } from '../shell/frame';
 import { RootLayout } from '../shell/RootLayout';
+import { NotFoundPage } from '../shell/routing/NotFoundPage';
 import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { ClearOfRail, createThemeRegistry } from '../shell/theme/themeRegistry';
@@ -74,7 +75,7 @@ export const pageRoutes: RouteObject[] = [
   { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
   { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },
   { path: 'settings', element: placeholder('settings.title') },
-  { path: '*', element: placeholder('nav.home') },
+  { path: '*', element: <NotFoundPage /> },
 ];
 
 export const routes: RouteObject[] = [{ path: '/', element: <RootLayout frame={frame} />, children: pageRoutes }];

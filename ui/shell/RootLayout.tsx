@@ -2,6 +2,7 @@ import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
 import { FrameSlotsContext, Mounted, type Frame } from './frame';
+import { SkipLink } from './layout/SkipLink';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
 import { resolveActiveServer } from './theme/activeServer';
@@ -56,6 +57,7 @@ export function RootLayout({ frame }: { frame: Frame }) {
     <ActiveThemeContext.Provider value={value}>
       <FrameSlotsContext.Provider value={frame}>
         <NavigationHistoryProvider>
+          <SkipLink />
           <Shell>
             <AnimatedOutlet />
           </Shell>

@@ -204,6 +204,10 @@ export const en: CatalogueShape = {
     error: "Unable to load this data.",
     loading: "Loading…",
     justNow: "Just now",
+    skipToContent: "Skip to content",
+    notFoundTitle: "Page not found",
+    notFoundText: "This page doesn't exist or has moved.",
+    backHome: "Back to home",
   },
   whitelist: {
     title: "Whitelist",

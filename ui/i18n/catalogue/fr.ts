@@ -202,6 +202,10 @@ export const fr = {
     error: "Impossible de charger ces données.",
     loading: "Chargement…",
     justNow: "À l'instant",
+    skipToContent: "Aller au contenu",
+    notFoundTitle: "Page introuvable",
+    notFoundText: "Cette page n'existe pas ou a été déplacée.",
+    backHome: "Retour à l'accueil",
   },
   whitelist: {
     title: "Whitelist",

@@ -3,6 +3,7 @@ import { useEffect, type ReactNode } from 'react';
 import { FriendsPanel } from '../friends/FriendsPanel';
 import { useUi, uiStore } from '../uiStore';
 import { Sidebar } from './Sidebar';
+import { mainContentId } from './SkipLink';
 import { friendsDockWidth, useWindowWidth } from './useWindowWidth';
 
 export function DefaultShell({ children }: { children: ReactNode }) {
@@ -17,7 +18,7 @@ export function DefaultShell({ children }: { children: ReactNode }) {
   return (
     <div className="flex h-full min-w-[1100px] bg-canvas">
       <Sidebar />
-      <main className="relative flex min-w-0 flex-1 flex-col">{children}</main>
+      <main id={mainContentId} tabIndex={-1} className="relative flex min-w-0 flex-1 flex-col outline-none">{children}</main>
       {docked ? <FriendsPanel /> : null}
       <AnimatePresence>
         {!docked && overlayOpen ? (

@@ -1,4 +1,5 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../../config/buildSettings';
@@ -16,12 +17,23 @@ beforeEach(() => {
 });
 
 describe('route table', () => {
-  it('shows the placeholder titled "Accueil" for an unknown path', async () => {
+  it('says an unknown path leads nowhere and offers the way home', async () => {
     serveServers([]);
-    renderApp({ entries: ['/somewhere/else'] });
-    expect(await screen.findByRole('heading', { name: 'Accueil' })).toBeInTheDocument();
-    expect(screen.getByText('Bientôt disponible')).toBeInTheDocument();
-    expect(screen.getByText('Cette section arrive dans une prochaine phase du développement.')).toBeInTheDocument();
+    const { router } = renderApp({ entries: ['/somewhere/else'] });
+    expect(await screen.findByRole('heading', { name: 'Page introuvable' })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('link', { name: "Retour à l'accueil" }));
+    await waitFor(() => expect(router.state.location.pathname).toBe('/'));
+  });
+
+  it('lets the keyboard skip the navigation to the page', async () => {
+    serveServers([]);
+    renderApp({ entries: ['/servers'] });
+    await screen.findByRole('heading', { name: 'Serveurs' });
+    await userEvent.tab();
+    const skip = screen.getByRole('link', { name: 'Aller au contenu' });
+    expect(skip).toHaveFocus();
+    await userEvent.keyboard('{Enter}');
+    expect(screen.getByRole('main')).toHaveFocus();
   });
 
   it.each(['/suivi', '/lore', '/lore/ancient-war'])('redirects %s home under the default theme, replacing the entry', async (path) => {

@@ -8,6 +8,7 @@ import { Mounted, useFrameSlots } from '../frame';
 import { useViewer } from '../viewer';
 import { CornerWindowButtons } from '../window/WindowButtons';
 import { dragRegion } from '../window/windowControls';
+import { mainContentId } from '../layout/SkipLink';
 import { ProfilePanel } from './ProfilePanel';
 import { railWidth, ThemedRail } from './ThemedRail';
 
@@ -35,7 +36,7 @@ export function ThemedShell({ children }: { children: ReactNode }) {
           <div className="absolute right-[-120px] bottom-[-160px] h-[420px] w-[520px] rounded-full bg-accent/10 blur-[120px]" />
         </div>
       )}
-      <main className="relative flex h-full flex-col overflow-hidden" style={{ paddingLeft: fullBleed ? 0 : railWidth }}>
+      <main id={mainContentId} tabIndex={-1} className="relative flex h-full flex-col overflow-hidden outline-none" style={{ paddingLeft: fullBleed ? 0 : railWidth }}>
         {children}
       </main>
 
