@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { sidebarWidth } from '../shell/layout/Sidebar';
 import { useOwnsChrome } from '../shell/theme/ActiveTheme';
 import { railWidth } from '../shell/themed/ThemedRail';
-import { useUi } from '../shell/uiStore';
+import { useSidebarCollapsed } from '../shell/layout/useWindowWidth';
 import { useAllAssetStatuses, type ServerAssetStatus, type SyncProgress } from './assetStatusStore';
 import { cancelAssetSync, syncServerAssets } from './assetSyncInstance';
 import { formatDuration, formatSize } from './sizeFormats';
@@ -114,7 +114,7 @@ export function SyncPanel() {
   const statuses = useAllAssetStatuses();
   const entries = Object.entries(statuses).filter(([, record]) => shown.has(record.status));
   const ownsChrome = useOwnsChrome();
-  const collapsed = useUi((state) => state.sidebarCollapsed);
+  const { collapsed } = useSidebarCollapsed();
   // Bottom left of the pages, clear of the sidebar's own buttons.
   const left = (ownsChrome ? railWidth : collapsed ? sidebarWidth.collapsed : sidebarWidth.expanded) + 16;
   return (

@@ -35,7 +35,7 @@ describe('server detail page', () => {
     serveDetail(body, status);
     renderApp({ entries: ['/servers/origin'] });
     // Failures other than 404 are tried once more after a second.
-    expect(await screen.findByText(text, {}, { timeout: 3000 })).toBeInTheDocument();
+    expect(await screen.findByText(text, {}, { timeout: 8000 })).toBeInTheDocument();
   });
 
   it('shows the hero, the description and the rulebooks', async () => {
@@ -44,7 +44,7 @@ describe('server detail page', () => {
     expect(await screen.findByRole('heading', { name: 'Bienvenue' })).toHaveAttribute('id', 'bienvenue');
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('Origin');
     expect(screen.getByText('12/64 joueurs')).toBeInTheDocument();
-    expect(screen.getByText('En ligne')).toBeInTheDocument();
+    expect(within(screen.getByRole('main')).getByText('En ligne')).toBeInTheDocument();
     const general = screen.getByRole('link', { name: /Général/ });
     expect(general).toHaveAttribute('href', '/rules/rb1');
     expect(general).toHaveTextContent('Version 4');

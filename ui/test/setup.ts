@@ -1,6 +1,6 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
 import { MotionGlobalConfig } from 'motion/react';
 import { server } from './server';
 
@@ -11,6 +11,11 @@ configure({ asyncUtilTimeout: 5000 });
 MotionGlobalConfig.skipAnimations = true;
 
 beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+// The launcher's window opens at 1500 × 900; tests that need another size set it themselves.
+beforeEach(() => {
+  window.innerWidth = 1500;
+  window.innerHeight = 900;
+});
 afterEach(() => {
   server.resetHandlers();
   cleanup();

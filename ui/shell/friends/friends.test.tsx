@@ -52,6 +52,25 @@ describe('friends panel placement', () => {
     });
     await waitFor(() => expect(uiStore.getState().friendsOverlayOpen).toBe(false));
     expect(screen.queryByRole('button', { name: /les amis/ })).toBeNull();
-    window.innerWidth = 1024;
+  });
+
+  it("narrows the sidebar below 1100 px without changing the player's choice, and widens it back", async () => {
+    server.use(http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json([])));
+    uiStore.setState({ sidebarCollapsed: false });
+    renderApp({ entries: ['/'] });
+    expect(await screen.findByRole('button', { name: 'Replier la barre latérale' })).toBeInTheDocument();
+    await act(async () => {
+      window.innerWidth = 1024;
+      window.dispatchEvent(new Event('resize'));
+    });
+    await waitFor(() => expect(screen.queryByRole('button', { name: 'Replier la barre latérale' })).toBeNull());
+    // Nothing to widen into: the expand button would do nothing at this width.
+    expect(screen.queryByRole('button', { name: 'Déplier la barre latérale' })).toBeNull();
+    expect(uiStore.getState().sidebarCollapsed).toBe(false);
+    await act(async () => {
+      window.innerWidth = 1280;
+      window.dispatchEvent(new Event('resize'));
+    });
+    expect(await screen.findByRole('button', { name: 'Replier la barre latérale' })).toBeInTheDocument();
   });
 });

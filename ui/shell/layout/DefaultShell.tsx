@@ -16,7 +16,7 @@ export function DefaultShell({ children }: { children: ReactNode }) {
   }, [docked]);
 
   return (
-    <div className="flex h-full min-w-[1100px] bg-canvas">
+    <div className="flex h-full min-w-0 bg-canvas">
       <Sidebar />
       <main id={mainContentId} tabIndex={-1} className="relative flex min-w-0 flex-1 flex-col outline-none">{children}</main>
       {docked ? <FriendsPanel /> : null}

@@ -6,7 +6,7 @@ import { useOwnsChrome } from '../theme/ActiveTheme';
 import { useUi, uiStore } from '../uiStore';
 import { dragRegion } from '../window/windowControls';
 import { HistoryButtons } from './HistoryButtons';
-import { friendsDockWidth, useWindowWidth } from './useWindowWidth';
+import { friendsDockWidth, useSidebarCollapsed, useWindowWidth } from './useWindowWidth';
 
 interface PageHeaderProps {
   title?: string;
@@ -33,7 +33,7 @@ function FriendsToggle() {
 /** Every page's title bar: a window drag region holding the page's title and tools. */
 export function PageHeader({ title, children }: PageHeaderProps) {
   const ownsChrome = useOwnsChrome();
-  const collapsed = useUi((state) => state.sidebarCollapsed);
+  const { collapsed } = useSidebarCollapsed();
   const width = useWindowWidth();
   const { headerItems } = useFrameSlots();
     // Titles carry the attribute too: a press on the text should move the window like the bar around it.

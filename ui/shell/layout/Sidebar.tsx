@@ -2,7 +2,7 @@ import { PanelLeftClose, PanelLeftOpen } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Skeleton } from '../elements/Skeleton';
 import { useActiveTheme } from '../theme/ActiveTheme';
-import { useUi, uiStore } from '../uiStore';
+import { uiStore } from '../uiStore';
 import { useViewer } from '../viewer';
 import { TrafficLights } from '../window/WindowButtons';
 import { dragRegion } from '../window/windowControls';
@@ -14,12 +14,13 @@ import { NavItem } from './NavItem';
 import { customsEntries, mainEntries, settingsEntry } from './navigation';
 import { ServerSwitcherButton } from './ServerSwitcherButton';
 import { useAwaitingTicketCount } from './useAwaitingTicketCount';
+import { useSidebarCollapsed } from './useWindowWidth';
 
 export const sidebarWidth = { expanded: 248, collapsed: 72 } as const;
 
 export function Sidebar() {
   const { t } = useTranslation();
-  const collapsed = useUi((state) => state.sidebarCollapsed);
+  const { collapsed, forced } = useSidebarCollapsed();
   const { me } = useViewer();
   const { servers, activeServer, settled } = useActiveTheme();
   const awaiting = useAwaitingTicketCount();
@@ -36,9 +37,11 @@ export function Sidebar() {
           <div {...dragRegion} className="flex h-11 shrink-0 items-center justify-center">
             <TrafficLights />
           </div>
-          <div className="flex justify-center pb-1">
-            <IconButton label={t('window.expandSidebar')} icon={PanelLeftOpen} onClick={toggle} />
-          </div>
+          {forced ? null : (
+            <div className="flex justify-center pb-1">
+              <IconButton label={t('window.expandSidebar')} icon={PanelLeftOpen} onClick={toggle} />
+            </div>
+          )}
         </>
       ) : (
         <div {...dragRegion} className="flex h-11 shrink-0 items-center gap-2 pr-2 pl-4">

@@ -29,7 +29,7 @@ export function ThemedShell({ children }: { children: ReactNode }) {
   const name = me?.user.displayName ?? 'Kestrova';
 
   return (
-    <div className="relative h-full min-w-[1100px] overflow-hidden bg-canvas">
+    <div className="relative h-full min-w-0 overflow-hidden bg-canvas">
       {fullBleed ? null : (
         <div aria-hidden className="pointer-events-none absolute inset-0">
           <div className="absolute -top-40 left-1/3 h-[520px] w-[720px] rounded-full bg-accent/20 blur-[140px]" />
