@@ -1,5 +1,6 @@
 import { apiBaseUrl as configuredBaseUrl } from '../config/buildSettings';
 import { ApiError, networkErrorMessage } from './apiError';
+import { createConnectivityWatch, type ConnectivityObserver } from './connectivity';
 
 export interface ApiRequest {
   method?: string;
@@ -33,6 +34,8 @@ export interface ApiClientOptions {
   baseUrl: string;
   fetch?: typeof fetch;
   tokenProvider?: TokenProvider;
+  /** Told of every call's fate, to follow whether the service can be reached. */
+  connectivity?: ConnectivityObserver;
 }
 
 function errorField(body: unknown, field: 'error' | 'message'): string | undefined {
@@ -60,8 +63,11 @@ export function createApiClient(options: ApiClientOptions): ApiClient {
         credentials: 'omit',
       });
     } catch {
+      // A call the caller abandoned says nothing about the service.
+      if (!request.signal?.aborted) options.connectivity?.unreachable();
       throw new ApiError(0, 'network_error', networkErrorMessage);
     }
+    options.connectivity?.answered();
     if (response.status === 204) return undefined;
     let body: unknown;
     try {
@@ -104,7 +110,14 @@ export function createApiClient(options: ApiClientOptions): ApiClient {
   };
 }
 
-const client = createApiClient({ baseUrl: configuredBaseUrl });
+/** Whether the community service answers, probed through a public call while it does not. */
+export const serviceConnectivity = createConnectivityWatch({
+  probe: async () => {
+    await fetch(`${configuredBaseUrl}/launcher/appearance`, { credentials: 'omit', cache: 'no-store' });
+  },
+});
+
+const client = createApiClient({ baseUrl: configuredBaseUrl, connectivity: serviceConnectivity });
 
 export const apiRequest = client.apiRequest;
 export const authorizedRequest = client.authorizedRequest;

@@ -1,3 +1,4 @@
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { CircleCheck, CircleAlert, ScrollText } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useParams } from 'react-router-dom';
@@ -52,10 +53,9 @@ function ReadingSkeleton() {
 }
 
 function ReadingPane({ id }: { id: string }) {
-  const { t } = useTranslation();
   const rulebook = useRulebook(id);
   if (rulebook.isPending) return <ReadingSkeleton />;
-  if (rulebook.isError) return <EmptyState title={t('common.error')} />;
+  if (rulebook.isError) return <QueryErrorState query={rulebook} />;
   return <RulebookReader rulebook={rulebook.data} />;
 }
 
@@ -79,7 +79,7 @@ export function RulesPage() {
           {list && list.length === 0 ? (
             <EmptyState icon={ScrollText} title={t('rules.empty')} className="mt-6" />
           ) : rulebooks.isError && id === undefined ? (
-            <EmptyState title={t('common.error')} className="mt-6" />
+            <QueryErrorState query={rulebooks} className="mt-6" />
           ) : id !== undefined ? (
             // A fresh reader per rulebook: search and scroll start over.
             <ReadingPane key={id} id={id} />

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useServiceReachable } from '../api/connectivity';
 import { Tooltip } from '../shell/elements/Tooltip';
 import { stateText, stateTone, toneDot } from './playerState';
 import type { ServerStatus, ServerSummary } from './records';
@@ -19,6 +20,18 @@ export function Badge({ tone, children }: { tone: BadgeTone; children: ReactNode
   );
 }
 
+/** A badge of live data (status, players): while the service is unreachable it shows as the last known value. */
+function LiveBadge({ tone, children }: { tone: BadgeTone; children: ReactNode }) {
+  const { t } = useTranslation();
+  const reachable = useServiceReachable();
+  if (reachable) return <Badge tone={tone}>{children}</Badge>;
+  return (
+    <span title={t('common.stale')} data-stale="" className="opacity-60">
+      <Badge tone="neutral">{children}</Badge>
+    </span>
+  );
+}
+
 const statusTone: Record<ServerStatus, BadgeTone> = { ONLINE: 'success', MAINTENANCE: 'warning', OFFLINE: 'neutral' };
 
 /** Access, private and players badges; the detail page adds the operational status. */
@@ -34,9 +47,9 @@ export function ServerBadges({ server, withStatus = false }: { server: ServerSum
           </span>
         </Tooltip>
       ) : null}
-      {withStatus ? <Badge tone={statusTone[server.status]}>{t(`server.status.${server.status}`)}</Badge> : null}
+      {withStatus ? <LiveBadge tone={statusTone[server.status]}>{t(`server.status.${server.status}`)}</LiveBadge> : null}
       {server.status === 'ONLINE' ? (
-        <Badge tone="neutral">{t('server.players', { online: server.playersOnline, max: server.playersMax })}</Badge>
+        <LiveBadge tone="neutral">{t('server.players', { online: server.playersOnline, max: server.playersMax })}</LiveBadge>
       ) : null}
     </div>
   );

@@ -1,3 +1,4 @@
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { CircleAlert, CircleCheck, FileText, ServerCrash } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
@@ -179,10 +180,11 @@ export function ServerDetailPage() {
         {detail.isPending ? (
           <Skeleton className="h-[420px] w-full rounded-2xl" />
         ) : detail.isError ? (
-          <EmptyState
-            icon={isApiError(detail.error) && detail.error.status === 404 ? ServerCrash : FileText}
-            title={isApiError(detail.error) && detail.error.status === 404 ? t('server.notFound') : t('common.error')}
-          />
+          isApiError(detail.error) && detail.error.status === 404 ? (
+            <EmptyState icon={ServerCrash} title={t('server.notFound')} />
+          ) : (
+            <QueryErrorState query={detail} icon={FileText} title={t('common.error')} />
+          )
         ) : (
           <DetailBody server={detail.data} />
         )}

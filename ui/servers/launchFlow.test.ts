@@ -73,12 +73,18 @@ describe('launchServer', () => {
   });
 
   it.each<[SyncOutcome, string[]]>([
-    ['error', ['toast:error:assets.launchAnyway', 'launch']],
-    ['unavailable', ['launch', `open:${steam.url}`]],
+    ['error', ['launch', `open:${steam.url}`, 'toast:error:assets.launchAnyway', 'toast:success:server.launched(Origin) / server.launchedHint']],
+    ['unavailable', ['launch', `open:${steam.url}`, 'toast:success:server.launched(Origin) / server.launchedHint']],
   ])('still launches after a sync that ends %s', async (outcome, expected) => {
-    const f = flow({ outcome });
+    const f = flow({ outcome, behaviour: 'stay' });
     await launchServer(server, f.deps, f.progress);
-    expect(f.events.slice(1, 3)).toEqual(expected);
+    expect(f.events.slice(1)).toEqual(expected);
+  });
+
+  it('says one thing when the service is down for both the sync and the launch', async () => {
+    const f = flow({ outcome: 'error', launch: () => Promise.reject(new ApiError(0, 'network_error', 'Impossible de joindre le serveur Kestrova')) });
+    await launchServer(server, f.deps, f.progress);
+    expect(f.events).toEqual(['sync:download', 'launch', 'toast:error:server.launchError / Impossible de joindre le serveur Kestrova']);
   });
 
   it('reports a refused launch with the service message and leaves the window alone', async () => {

@@ -64,8 +64,6 @@ export async function launchServer(server: Server, deps: LaunchFlowDependencies,
     return;
   }
   if (outcome === 'cancelled') return;
-  // The game fetches missing resources itself, only more slowly.
-  if (outcome === 'error') deps.showToast({ tone: 'error', title: deps.t('assets.launchAnyway') });
 
   progress.setLaunching(true);
   try {
@@ -76,6 +74,9 @@ export async function launchServer(server: Server, deps: LaunchFlowDependencies,
     }
     if (!isSteamUrl(instruction.url)) throw new Error('unexpected launch URL scheme');
     await deps.openExternalUrl(instruction.url);
+    // The game fetches missing resources itself, only more slowly. Said once the game is
+    // on its way: when the launch fails too (the service is down), its error is the one message.
+    if (outcome === 'error') deps.showToast({ tone: 'error', title: deps.t('assets.launchAnyway') });
     deps.showToast({ tone: 'success', title: deps.t('server.launched', { name: server.name }), description: deps.t('server.launchedHint') });
   } catch (error) {
     deps.showToast({

@@ -253,8 +253,22 @@ describe('renewal', () => {
     await s.store.getState().bootstrap();
     server.use(http.post(`${base}/auth/refresh`, () => HttpResponse.json({ error: 'invalid_refresh_token' }, { status: 401 })));
     expect(await s.store.getState().refresh()).toBe(false);
-    expect(s.store.getState()).toMatchObject({ status: 'anonymous', accessToken: null, me: null, error: null });
+    // The player was using the launcher: the sign-in screen says why it is back.
+    expect(s.store.getState()).toMatchObject({ status: 'anonymous', accessToken: null, me: null, error: 'session_ended' });
     expect(s.vault.token).toBeNull();
+  });
+
+  it('keeps the session through an outage and renews it once the service answers again', async () => {
+    serviceAccepting();
+    const s = setup();
+    await s.store.getState().bootstrap();
+    server.use(http.post(`${base}/auth/refresh`, () => HttpResponse.error()));
+    expect(await s.store.getState().refresh()).toBe(false);
+    expect(s.store.getState()).toMatchObject({ status: 'authenticated', error: null });
+    serviceAccepting(grant(900, 'after-outage'));
+    expect(await s.store.getState().refresh()).toBe(true);
+    expect(s.vault.token).toBe('after-outage');
+    expect(s.store.getState().status).toBe('authenticated');
   });
 
   it('answers false without a stored token and the start ends on the sign-in screen', async () => {

@@ -93,7 +93,10 @@ export function createSessionStore(deps: SessionDependencies): SessionStore {
       } catch (error) {
         // Unreachable service: keep the session, the next 401 tries again.
         if (isApiError(error) && error.status === 0) return false;
+        const wasSignedIn = get().status === 'authenticated';
         await clearSession();
+        // A player who was using the launcher is told why the sign-in screen is back.
+        if (wasSignedIn) set({ error: 'session_ended' });
         return false;
       }
     }

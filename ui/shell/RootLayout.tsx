@@ -6,6 +6,7 @@ import { SkipLink } from './layout/SkipLink';
 import { NavigationHistoryProvider } from './routing/NavigationHistory';
 import { ActiveThemeContext, type ActiveTheme } from './theme/ActiveTheme';
 import { resolveActiveServer } from './theme/activeServer';
+import { ServiceStatusBanner } from './ServiceStatusBanner';
 import { ToastViewport } from './toasts/ToastViewport';
 import { useUi } from './uiStore';
 
@@ -62,6 +63,7 @@ export function RootLayout({ frame }: { frame: Frame }) {
             <AnimatedOutlet />
           </Shell>
           <Mounted components={frame.overlays} />
+          <ServiceStatusBanner />
           <ToastViewport />
           <Mounted components={frame.backgroundTasks} />
         </NavigationHistoryProvider>

@@ -2,6 +2,8 @@ import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
 import { MotionGlobalConfig } from 'motion/react';
+import { onlineManager } from '@tanstack/react-query';
+import { serviceConnectivity } from '../api/client';
 import { server } from './server';
 
 // Screens of the whole app can take a few seconds to settle when the machine is busy.
@@ -17,6 +19,8 @@ beforeEach(() => {
   window.innerHeight = 900;
 });
 afterEach(() => {
+  serviceConnectivity.stop();
+  onlineManager.setOnline(true);
   server.resetHandlers();
   cleanup();
   localStorage.clear();

@@ -170,6 +170,7 @@ export const en: CatalogueShape = {
       forbidden: "This account can't access the launcher.",
       invalid_request: "Invalid sign-in request.",
       network_error: "Can't reach the Kestrova server.",
+      session_ended: "Your session has ended. Sign in again to continue.",
       unknown: "Sign-in failed. Please try again.",
     },
   },
@@ -208,6 +209,9 @@ export const en: CatalogueShape = {
     notFoundTitle: "Page not found",
     notFoundText: "This page doesn't exist or has moved.",
     backHome: "Back to home",
+    offlineTitle: "Can't reach the Kestrova server",
+    offlineText: "What you see may be out of date. Retrying automatically…",
+    stale: "Last known value: the Kestrova server isn't answering.",
   },
   whitelist: {
     title: "Whitelist",

@@ -168,6 +168,7 @@ export const fr = {
       forbidden: "Ce compte n'a pas accès au launcher.",
       invalid_request: "Requête de connexion invalide.",
       network_error: "Impossible de joindre le serveur Kestrova.",
+      session_ended: "Ta session a pris fin. Reconnecte-toi pour continuer.",
       unknown: "La connexion a échoué. Réessaie.",
     },
   },
@@ -206,6 +207,9 @@ export const fr = {
     notFoundTitle: "Page introuvable",
     notFoundText: "Cette page n'existe pas ou a été déplacée.",
     backHome: "Retour à l'accueil",
+    offlineTitle: "Serveur Kestrova injoignable",
+    offlineText: "Les informations affichées peuvent dater. Nouvelle tentative automatique…",
+    stale: "Dernière valeur connue : le serveur Kestrova ne répond pas.",
   },
   whitelist: {
     title: "Whitelist",

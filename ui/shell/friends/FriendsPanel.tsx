@@ -1,3 +1,4 @@
+import { useServiceReachable } from '../../api/connectivity';
 import * as Tabs from '@radix-ui/react-tabs';
 import { Info, MoreHorizontal, Play, Search, UserPlus } from 'lucide-react';
 import { useState } from 'react';
@@ -69,6 +70,7 @@ function FriendsTab() {
   const { t, i18n } = useTranslation();
   const [query, setQuery] = useState('');
   const friends = useFriends();
+  const reachable = useServiceReachable();
   const shown = sortFriends((friends.data ?? []).filter((friend) => matchesFriendQuery(friend, query)), i18n.language);
   return (
     <>
@@ -103,10 +105,12 @@ function FriendsTab() {
         ) : shown.length === 0 ? (
           <p className="px-2 py-6 text-center text-[13px] text-ink-faint">{t('friends.noResults')}</p>
         ) : (
-          <>
+          <div data-stale={reachable ? undefined : ''} className={reachable ? undefined : 'opacity-60'}>
+            {/* Presence is live data: offline, it is only what was last known. */}
+            {reachable ? null : <p className="px-2 pt-1 text-xs text-warning">{t('common.stale')}</p>}
             <FriendGroup title={t('friends.favorites')} friends={shown.filter((friend) => friend.isFavorite)} />
             <FriendGroup title={t('friends.all')} friends={shown.filter((friend) => !friend.isFavorite)} />
-          </>
+          </div>
         )}
       </div>
     </>

@@ -1,0 +1,44 @@
+import type { LucideIcon } from 'lucide-react';
+import { CircleAlert, Loader2, RotateCw } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { EmptyState } from './EmptyState';
+import { useErrorText } from './ErrorText';
+
+export interface RetryableQuery {
+  error: unknown;
+  isFetching: boolean;
+  refetch: () => Promise<unknown>;
+}
+
+interface QueryErrorStateProps {
+  query: RetryableQuery;
+  /** The page's own wording for this failure; otherwise the service's message or the generic text. */
+  title?: string;
+  icon?: LucideIcon;
+  className?: string;
+}
+
+/** A read that failed, with the way to try it again: no error state is a dead end. */
+export function QueryErrorState({ query, title, icon = CircleAlert, className }: QueryErrorStateProps) {
+  const { t } = useTranslation();
+  const errorText = useErrorText();
+  const retrying = query.isFetching;
+  return (
+    <EmptyState
+      icon={icon}
+      title={title ?? errorText(query.error)}
+      className={className}
+      action={
+        <button
+          type="button"
+          disabled={retrying}
+          onClick={() => void query.refetch()}
+          className="inline-flex h-9 items-center gap-2 rounded-lg border border-line-strong px-3.5 text-[13px] font-medium text-ink transition-colors hover:bg-white/[0.06] disabled:opacity-60"
+        >
+          {retrying ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <RotateCw aria-hidden className="size-4" />}
+          {t('common.retry')}
+        </button>
+      }
+    />
+  );
+}
