@@ -46,6 +46,10 @@ export class ExpiringMap<K, V extends Expiring> {
     return this.entries.delete(key);
   }
 
+  toArray(): Array<[K, V]> {
+    return [...this.entries];
+  }
+
   values(): IterableIterator<V> {
     return this.entries.values();
   }

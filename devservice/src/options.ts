@@ -1,5 +1,6 @@
 import type { RateLimit } from './auth/rateLimiter.ts';
 import { randomToken } from './crypto.ts';
+import { defaultStateFile } from './persistence/stateFile.ts';
 
 /** Settings of one service instance. Everything has a default suited to `npm start`. */
 export interface ServiceOptions {
@@ -29,6 +30,10 @@ export interface ServiceOptions {
   /** Public origin written into URLs the service hands out; by default http://localhost:<port>. */
   publicUrl?: string;
   logger: boolean;
+  /** SQLite file keeping data and sessions across restarts; none keeps everything in memory only. */
+  stateFile?: string;
+  /** Starts from the seed, replacing what the state file held. */
+  freshState: boolean;
 }
 
 export const APP_ORIGIN = 'app://localhost';
@@ -51,6 +56,7 @@ export function defaultOptions(): ServiceOptions {
     // Far above what a person or the test suites do, low enough to keep a flood from piling up state.
     rateLimit: { requests: 120, windowSeconds: 60 },
     logger: false,
+    freshState: false,
   };
 }
 
@@ -74,13 +80,18 @@ const USAGE = `Usage: npm start -- [options]
   --seed-time <iso>   anchor of the seeded dates (default: the current hour)
   --pack-size <n>     scale factor of the generated pack files (default 1)
   --test-control      enable the /__test/ control surface (also KESTROVA_TEST_CONTROL=1)
-  --log               log every request`;
+  --log               log every request
+  --state <file>      keep data and sessions in this SQLite file (default: ~/.local/share/kestrova-devservice/state.sqlite,
+                      none with --test-control)
+  --no-state          keep everything in memory only
+  --fresh             start over from the seed, replacing the saved state`;
 
 export type ParsedCommandLine = { kind: 'run'; options: Partial<ServiceOptions> } | { kind: 'help'; text: string } | { kind: 'error'; text: string };
 
 /** Reads the command line and the environment (PORT, KESTROVA_TEST_CONTROL, KESTROVA_WEB_ORIGIN, KESTROVA_SEED_TIME). */
 export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): ParsedCommandLine {
   const options: Partial<ServiceOptions> = {};
+  let noState = false;
   if (env.PORT) options.port = Number(env.PORT);
   if (env.KESTROVA_TEST_CONTROL === '1') options.testControl = true;
   if (env.KESTROVA_WEB_ORIGIN) options.webOrigin = env.KESTROVA_WEB_ORIGIN;
@@ -96,6 +107,9 @@ export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): Parsed
       case '--pack-size': options.packSizeFactor = Number(value()); break;
       case '--test-control': options.testControl = true; break;
       case '--log': options.logger = true; break;
+      case '--state': options.stateFile = value() ?? ''; break;
+      case '--no-state': noState = true; break;
+      case '--fresh': options.freshState = true; break;
       case '--help': case '-h': return { kind: 'help', text: USAGE };
       default: return { kind: 'error', text: `option inconnue : ${flag}\n${USAGE}` };
     }
@@ -112,6 +126,10 @@ export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): Parsed
   if (options.webOrigin !== undefined && !isOrigin(options.webOrigin)) {
     return { kind: 'error', text: 'origine web invalide' };
   }
+  if (options.stateFile === '') return { kind: 'error', text: "fichier d'état manquant" };
+  // A developer's run keeps its state; test runs start from the seed unless told otherwise.
+  if (noState) delete options.stateFile;
+  else if (options.stateFile === undefined && !options.testControl) options.stateFile = defaultStateFile(env);
   return { kind: 'run', options };
 }
 

@@ -92,6 +92,11 @@ export class Store {
     this.data = seedData({ ...settings, now: now() });
   }
 
+  /** Takes back data saved by an earlier run; parts it did not save keep their seeded value. */
+  restore(saved: Omit<Data, 'packs' | 'seededPacks'>): void {
+    this.data = { ...this.data, ...saved, packs: this.data.packs, seededPacks: this.data.seededPacks };
+  }
+
   reset(seedTime?: string): void {
     this.data = seedData({ ...this.settings, seedTime: seedTime ?? this.settings.seedTime, now: this.now() }, this.data);
   }

@@ -41,6 +41,13 @@ interface AccessToken extends Authenticated {
   expiresAt: number;
 }
 
+/** What outlives a restart: sessions with their refresh and access tokens, all as hashes. */
+export interface SessionSnapshot {
+  sessions: Array<[string, Session]>;
+  refreshTokens: Array<[string, IssuedRefresh]>;
+  accessTokens: Array<[string, AccessToken]>;
+}
+
 const codeRefused = (message: string) => new ApiFailure(400, 'invalid_grant', message);
 const refreshRefused = (code: ServiceErrorCode, message: string) => new ApiFailure(401, code, message);
 
@@ -157,6 +164,18 @@ export class SessionRegistry {
       }
     }
     return count;
+  }
+
+  snapshot(): SessionSnapshot {
+    return { sessions: this.sessions.toArray(), refreshTokens: this.refreshTokens.toArray(), accessTokens: this.accessTokens.toArray() };
+  }
+
+  /** Takes back a snapshot; entries that lapsed meanwhile are let go on the next write as usual. */
+  restore(snapshot: SessionSnapshot): void {
+    this.clear();
+    for (const [key, value] of snapshot.sessions) this.sessions.set(key, value);
+    for (const [key, value] of snapshot.refreshTokens) this.refreshTokens.set(key, value);
+    for (const [key, value] of snapshot.accessTokens) this.accessTokens.set(key, value);
   }
 
   clear(): void {
