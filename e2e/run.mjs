@@ -1,6 +1,6 @@
 // Runs the end-to-end suites one file at a time (they share port 3000):
 // builds and serves the web interface, starts the stand-in service, then the
-// browser suite and the real-launcher suite.
+// browser suite and the real-launcher suite (or only the files named on the command line).
 import { readdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { run } from 'node:test';
@@ -12,12 +12,16 @@ import { buildAndServeWeb } from './support/webBuild.mjs';
 const here = fileURLToPath(new URL('.', import.meta.url));
 process.env.KESTROVA_BUILD_DIR = resolve(process.env.KESTROVA_BUILD_DIR ?? '../build/dev');
 
-const suites = ['browser', 'servers', 'launcher'].flatMap((dir) =>
-  readdirSync(resolve(here, dir))
-    .filter((name) => name.endsWith('.test.mjs'))
-    .sort()
-    .map((name) => resolve(here, dir, name)),
-);
+// `node run.mjs browser/x.test.mjs …` runs only the files named.
+const named = process.argv.slice(2).map((file) => resolve(file));
+const suites = named.length > 0
+  ? named
+  : ['browser', 'servers', 'launcher'].flatMap((dir) =>
+      readdirSync(resolve(here, dir))
+        .filter((name) => name.endsWith('.test.mjs'))
+        .sort()
+        .map((name) => resolve(here, dir, name)),
+    );
 
 let passed = 0;
 let failed = 0;

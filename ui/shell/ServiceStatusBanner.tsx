@@ -26,7 +26,7 @@ export function ServiceStatusBanner() {
           animate={{ opacity: 1, y: 0 }}
           exit={{ opacity: 0, y: 16 }}
           transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
-          className="fixed bottom-5 left-1/2 z-[70] flex max-w-[min(36rem,calc(100vw-2rem))] -translate-x-1/2 items-center gap-3 rounded-xl border border-warning/30 bg-surface-overlay/95 py-2.5 pr-2.5 pl-3.5 shadow-2xl shadow-black/50 backdrop-blur"
+          className="fixed bottom-5 left-1/2 z-[70] flex max-w-[min(44rem,calc(100vw-2rem))] -translate-x-1/2 items-center gap-3 rounded-xl border border-warning/30 bg-surface-overlay/95 py-2.5 pr-2.5 pl-3.5 shadow-2xl shadow-black/50 backdrop-blur"
         >
           <WifiOff aria-hidden className="size-4.5 shrink-0 text-warning" />
           <div className="min-w-0 flex-1">
