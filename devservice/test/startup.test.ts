@@ -17,8 +17,11 @@ describe('command line', () => {
         options: { webOrigin: 'http://localhost:4173', seedTime: '2026-03-02T10:00:00Z', packSizeFactor: 4 },
       },
     ];
+    // A developer's run keeps its state under the data folder; a test run does not.
+    const stateFile = '/data/kestrova-devservice/state.sqlite';
     for (const { argv, env, options } of cases) {
-      assert.deepEqual(parseCommandLine(argv, env), { kind: 'run', options }, argv.join(' '));
+      const expected = options.testControl ? options : { ...options, stateFile };
+      assert.deepEqual(parseCommandLine(argv, { XDG_DATA_HOME: '/data', ...env }), { kind: 'run', options: expected }, argv.join(' '));
     }
   });
 
