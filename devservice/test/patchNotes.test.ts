@@ -76,7 +76,7 @@ describe('patch notes', () => {
     const note = (await getAuthed(service, '/patch-notes/origin-2-4', accessToken)).json();
     assert.equal(note.serverName, 'Origin RP');
     assert.equal(note.coverUrl, 'http://service.test/media/covers/origin-harbour.svg');
-    assert.match(note.content, /\]\(http:\/\/service\.test\/media\/covers\/origin-harbour\.svg\)/);
+    assert.match(note.content, /\]\(http:\/\/service\.test\/media\/covers\/origin-docks\.svg\)/);
     const cover = await service.app.inject({ url: '/media/covers/origin-harbour.svg' });
     assert.equal(cover.statusCode, 200);
     assert.match(String(cover.headers['content-type']), /image\/svg\+xml/);

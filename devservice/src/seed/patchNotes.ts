@@ -21,7 +21,7 @@ export interface PatchNoteRecord {
 const ORIGIN_2_4 = `La **mise à jour 2.4** est en ligne. Elle apporte deux nouveaux métiers, une radio
 entièrement retravaillée et une longue liste de corrections.
 
-![Le port d'Origin au crépuscule](/media/covers/origin-harbour.svg)
+![Les quais au petit matin](/media/covers/origin-docks.svg)
 
 ## Sommaire
 

@@ -21,7 +21,7 @@ export function LoreEntryPage() {
           <LoreEmblem emblem={entry.emblem} fallback className="size-14" />
           {entry.title}
         </h1>
-        <div className="min-h-0 flex-1 space-y-5 overflow-y-auto rounded-2xl border border-white/10 bg-black/45 p-8 text-[15px] leading-relaxed text-white/85 backdrop-blur-sm select-text">
+        <div className="min-h-0 space-y-5 overflow-y-auto rounded-2xl border border-white/10 bg-black/45 p-8 text-[15px] leading-relaxed text-white/85 backdrop-blur-sm select-text">
           {entry.paragraphs?.map((paragraph) => (
             <p key={paragraph.slice(0, 32)}>{paragraph}</p>
           ))}
