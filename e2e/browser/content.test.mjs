@@ -119,20 +119,21 @@ test('the filters ask for launcher, unread and server notes', async () => {
   const toolbar = page.getByRole('toolbar');
   const cards = page.locator('main a[href^="#/patch-notes/"]');
   await toolbar.getByRole('button', { name: 'Origin RP' }).waitFor({ timeout: 20_000 });
+  const same = (expected) => (shown) => shown.join('|') === expected.join('|');
   const cases = [
-    ['Launcher', ['Launcher 0.6.2', 'Launcher 0.6.1', 'Launcher 0.6.0']],
-    ['Horizon', ['Saison 4 : les Plaines', 'Correctifs du train']],
-    ['Non lues', null],
-    ['Toutes', null],
+    ['Launcher', same(['Launcher 0.6.2', 'Launcher 0.6.1', 'Launcher 0.6.0'])],
+    ['Horizon', same(['Saison 4 : les Plaines', 'Correctifs du train'])],
+    // Lina has read the two older launcher notes.
+    ['Non lues', (shown) => shown.length === 7 && shown.includes('Launcher 0.6.2') && !shown.includes('Launcher 0.6.1')],
+    ['Toutes', (shown) => shown.length === 11],
   ];
-  for (const [filter, titles] of cases) {
+  for (const [filter, expected] of cases) {
     await toolbar.getByRole('button', { name: filter, exact: true }).click();
-    await waitFor(async () => (await toolbar.getByRole('button', { name: filter, exact: true }).getAttribute('aria-pressed')) === 'true');
-    await page.waitForLoadState('networkidle');
-    const shown = await cards.locator('h3').allInnerTexts();
-    if (titles) assert.deepEqual(shown, titles, filter);
-    if (filter === 'Non lues') assert.ok(!shown.includes('Launcher 0.6.1') && shown.includes('Launcher 0.6.2'), shown.join(', '));
-    if (filter === 'Toutes') assert.equal(shown.length, 11);
+    assert.equal(await toolbar.getByRole('button', { name: filter, exact: true }).getAttribute('aria-pressed'), 'true');
+    let shown = [];
+    await waitFor(async () => expected((shown = await cards.locator('h3').allInnerTexts())), { what: `the notes of "${filter}"` }).catch(() =>
+      assert.fail(`${filter}: ${shown.join(', ')}`),
+    );
   }
   assert.equal(await toolbar.locator('[aria-pressed="true"]').count(), 1);
 });
@@ -156,7 +157,7 @@ test('reading a note clears its badges in the list, on the server card and in th
   await page.goto(`${webUrl}/#/servers`);
   const serverCard = page.getByRole('article').filter({ has: page.getByRole('heading', { name: 'Origin RP', exact: true }) });
   await serverCard.waitFor();
-  assert.match(await serverCard.innerText(), /\b2\b/);
+  await waitFor(async () => /^2$/m.test(await serverCard.innerText()), { what: 'the server card count to drop' });
   // Opening it again sends nothing more.
   await page.goto(`${webUrl}/#/patch-notes/origin-2-4`);
   await page.getByRole('heading', { name: 'Radio', exact: true }).waitFor();
