@@ -4,35 +4,29 @@
 // screenshots of the content pages in French and English.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { openBrowser } from '../support/chromium.mjs';
 import { waitFor } from '../support/processes.mjs';
 import { control, receivedRequests, resetService, webUrl } from '../support/service.mjs';
 
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-mkdirSync(artifacts, { recursive: true });
 
 let browser;
 let page;
 before(async () => {
+  mkdirSync(artifacts, { recursive: true });
   browser = await openBrowser();
 });
-after(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await resetService();
-});
-afterEach(async () => {
-  await page?.close();
-});
+after(() => browser?.close());
+afterEach(() => page?.close());
 
 /**
  * A page signed in as Lina, with her stored preferences: the active server
  * picks the skin, the language the texts.
  */
 async function openAs({ activeServerSlug = 'origin', language = 'fr', favoriteServerIds = [] } = {}) {
+  await resetService();
   const grant = await control('POST', '/sessions', { userId: 'usr-lina' });
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1500, height: 900 });

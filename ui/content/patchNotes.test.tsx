@@ -80,7 +80,8 @@ describe('patch-note list', () => {
     expect(card.querySelector('img')).toBeNull();
     if (label) expect(within(card).getByText(label)).toBeInTheDocument();
     else expect(card.querySelector('.uppercase')).toBeNull();
-    for (const tag of note.tags) expect(within(card).getByText({ FIX: 'Correctif', EVENT: 'Événement' }[tag] ?? tag)).toBeInTheDocument();
+    const tagTexts: Record<string, string> = { FIX: 'Correctif', EVENT: 'Événement' };
+    for (const tag of note.tags) expect(within(card).getByText(tagTexts[tag] ?? tag)).toBeInTheDocument();
   });
 });
 
