@@ -122,8 +122,9 @@ test('the filters ask for launcher, unread and server notes', async () => {
     ['Toutes', (shown) => shown.length === 11],
   ];
   for (const [filter, expected] of cases) {
-    await toolbar.getByRole('button', { name: filter, exact: true }).click();
-    assert.equal(await toolbar.getByRole('button', { name: filter, exact: true }).getAttribute('aria-pressed'), 'true');
+    const button = toolbar.getByRole('button', { name: filter, exact: true });
+    await button.click();
+    await waitFor(async () => (await button.getAttribute('aria-pressed')) === 'true', { what: `"${filter}" pressed` });
     let shown = [];
     await waitFor(async () => expected((shown = await cards.locator('h3').allInnerTexts())), { what: `the notes of "${filter}"` }).catch(() =>
       assert.fail(`${filter}: ${shown.join(', ')}`),
