@@ -31,6 +31,8 @@ export const PatchNoteQuery = Type.Object({
   /** "launcher" for launcher notes, or a server id. */
   scope: Type.Optional(Type.String({ minLength: 1 })),
   unread: Type.Optional(Type.Literal(true)),
+  /** From 1; the launcher only ever reads the first page. */
+  page: Type.Optional(Type.Integer({ minimum: 1 })),
 });
 export type PatchNoteQuery = Static<typeof PatchNoteQuery>;
 

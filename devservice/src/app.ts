@@ -9,6 +9,7 @@ import { RateLimiter } from './auth/rateLimiter.ts';
 import { authRoutes } from './auth/routes.ts';
 import { SessionRegistry } from './auth/sessions.ts';
 import { createClock } from './clock.ts';
+import { patchNoteRoutes } from './content/routes.ts';
 import { type ServiceContext, authenticateUser, bearerToken, isoNow } from './context.ts';
 import { ApiFailure, installErrorHandling } from './errors.ts';
 import { mediaRoutes } from './media.ts';
@@ -106,6 +107,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   serverRoutes(app, ctx);
   rulesRoutes(app, ctx);
   notificationRoutes(app, ctx);
+  patchNoteRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);

@@ -18,7 +18,7 @@ export interface PackLayout {
 }
 
 /** The listed fields of a server, and what only the service knows about it. */
-export interface ServerRecord extends Omit<ServerSummary, 'playerState'>, Pick<ServerDetail, 'description'> {
+export interface ServerRecord extends Omit<ServerSummary, 'playerState' | 'unreadPatchNotes'>, Pick<ServerDetail, 'description'> {
   maintenanceMessage: string | null;
   /** Invited members of a private server. */
   members: string[];

@@ -2,6 +2,7 @@ import type { LauncherAppearance, Notification, NotificationPrefs } from '@kestr
 import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from './model.ts';
 import { buildPack, type Pack } from './assets/packs.ts';
 import { seedNotificationPrefs, seedNotifications } from './seed/notifications.ts';
+import { seedPatchNoteReads, seedPatchNotes, type PatchNoteRecord } from './seed/patchNotes.ts';
 import { seedAcceptances, seedRulebooks } from './seed/rules.ts';
 import { seedServers } from './seed/servers.ts';
 import { offsetIso, seedAnchor } from './seed/time.ts';
@@ -19,6 +20,9 @@ export interface Data {
   /** Per user, newest first. */
   notifications: Map<string, Notification[]>;
   notificationPrefs: Map<string, NotificationPrefs>;
+  patchNotes: PatchNoteRecord[];
+  /** Per user, the ids of the patch notes read. */
+  patchNoteReads: Map<string, Set<string>>;
   /** Keyed by `serverId/pack`. */
   packs: Map<string, Pack>;
   /** The packs as seeded, before any publication. */
@@ -67,6 +71,7 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     notifications.set(userId, list);
   }
   for (const list of notifications.values()) list.sort(newestFirst);
+  const patchNotes = seedPatchNotes(anchor);
   return {
     anchor,
     users: new Map(seedUsers().map((user) => [user.profile.id, user])),
@@ -76,6 +81,8 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     acceptances: seedAcceptances(anchor),
     notifications,
     notificationPrefs: seedNotificationPrefs(),
+    patchNotes,
+    patchNoteReads: seedPatchNoteReads(patchNotes),
     packs,
     seededPacks: new Map(packs),
     // A path is resolved against the service's public origin when answered.

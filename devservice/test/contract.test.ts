@@ -66,6 +66,13 @@ const calls: Call[] = [
     },
   },
   { endpoint: 'readAllNotifications', request: asPlayer('POST', '/notifications/read-all') },
+  // Launcher and server notes, with and without cover, version and summary.
+  { endpoint: 'patchNotes', request: asPlayer('GET', '/patch-notes') },
+  { endpoint: 'patchNotes', request: asPlayer('GET', '/patch-notes?pageSize=2&scope=launcher&unread=true') },
+  { endpoint: 'patchNote', request: asPlayer('GET', '/patch-notes/origin-2-4') },
+  { endpoint: 'patchNote', request: asPlayer('GET', '/patch-notes/solstice-survie') },
+  { endpoint: 'readPatchNote', request: asPlayer('POST', '/patch-notes/pn-001/read') },
+  { endpoint: 'server', request: asPlayer('GET', '/servers/origin') },
   { endpoint: 'notificationPrefs', request: asPlayer('GET', '/me/notification-preferences') },
   {
     endpoint: 'saveNotificationPrefs',

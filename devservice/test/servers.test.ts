@@ -58,7 +58,7 @@ describe('server directory', () => {
       { id: 'rb-general', title: 'Règlement général', version: 2, accepted: true },
       { id: 'rb-horizon', title: "Règlement d'Horizon", version: 2, accepted: false },
     ]);
-    assert.deepEqual(detail.latestPatchNotes, []);
+    assert.deepEqual(detail.latestPatchNotes.map((note: { slug: string }) => note.slug), ['horizon-saison-4', 'horizon-correctifs-train']);
     assert.equal(typeof detail.description, 'string');
   });
 });

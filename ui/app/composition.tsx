@@ -2,10 +2,15 @@
 // frame shows (pages, floating panels, header items, background tasks) and which
 // features handle the realtime events. The frame and the data layer know none of them.
 import type { RouteObject } from 'react-router-dom';
+import { GeneralHome, type HomeSlots } from '../content/GeneralHome';
+import { LoreEntryPage } from '../content/lore/LoreEntryPage';
+import { LorePage } from '../content/lore/LorePage';
+import { PatchNotePage } from '../content/PatchNotePage';
+import { PatchNotesPage } from '../content/PatchNotesPage';
+import { ThemedHome } from '../content/themed/ThemedHome';
 import { notificationSubscription } from '../notifications/notificationRealtime';
 import { RealtimeBridge } from '../realtime/RealtimeBridge';
 import { RulesPage } from '../rules/RulesPage';
-import { HomePage } from '../servers/HomePage';
 import { ServerDetailPage } from '../servers/ServerDetailPage';
 import { ServersPage } from '../servers/ServersPage';
 import { SyncPanel } from '../servers/SyncPanel';
@@ -17,7 +22,7 @@ import { RootLayout } from '../shell/RootLayout';
 import { NotFoundPage } from '../shell/routing/NotFoundPage';
 import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
-import { ClearOfRail, createThemeRegistry } from '../shell/theme/themeRegistry';
+import { createThemeRegistry } from '../shell/theme/themeRegistry';
 import { shopSubscription } from '../shop/shopRealtime';
 import { ticketSubscription } from '../tickets/ticketRealtime';
 
@@ -29,19 +34,12 @@ function RealtimeChannel() {
   return <RealtimeBridge signedIn={signedIn} getAccessToken={readAccessToken} subscriptions={realtimeSubscriptions} />;
 }
 
-// The themed pages arrive with the content pages; until then the themed home
-// lists the player's servers and the others show the placeholder.
-function ThemedHome() {
-  return (
-    <ClearOfRail>
-      <HomePage />
-    </ClearOfRail>
-  );
-}
+// Sections of the general home drawn by other features; the featured pack and the packs row belong to the shop.
+const homeSlots: HomeSlots = {};
 
 const frame: Frame = {
   useServers: useServerList,
-  themes: createThemeRegistry({ crimson: { home: ThemedHome } }),
+  themes: createThemeRegistry({ crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage } }),
   overlays: [SyncPanel],
   headerItems: [],
   backgroundTasks: [RealtimeChannel, BackgroundAssetChecks],
@@ -51,7 +49,7 @@ const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} /
 
 /** Every page of the launcher. None is guarded: the service refuses what a user may not see. */
 export const pageRoutes: RouteObject[] = [
-  { index: true, element: <ThemedPage page="home" fallback={<HomePage />} /> },
+  { index: true, element: <ThemedPage page="home" fallback={<GeneralHome slots={homeSlots} />} /> },
   { path: 'search', element: placeholder('nav.search') },
   { path: 'shop', element: <ThemedPage page="shop" fallback={placeholder('nav.shop')} /> },
   { path: 'shop/history', element: placeholder('shop.nav.history') },
@@ -61,8 +59,8 @@ export const pageRoutes: RouteObject[] = [
   { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
   { path: 'rules', element: <RulesPage /> },
   { path: 'rules/:id', element: <RulesPage /> },
-  { path: 'patch-notes', element: placeholder('nav.patchNotes') },
-  { path: 'patch-notes/:slug', element: placeholder('nav.patchNotes') },
+  { path: 'patch-notes', element: <PatchNotesPage /> },
+  { path: 'patch-notes/:slug', element: <PatchNotePage /> },
   { path: 'tickets', element: placeholder('tickets.title') },
   { path: 'tickets/new', element: placeholder('tickets.new') },
   { path: 'tickets/:id', element: placeholder('nav.tickets') },

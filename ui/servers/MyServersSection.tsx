@@ -1,11 +1,12 @@
-import { ChevronRight, Server } from 'lucide-react';
+import { Server } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { Link } from 'react-router-dom';
+import { CardRow } from '../shell/elements/CardRow';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { SectionHeading } from '../shell/elements/SectionHeading';
 import { ServerCard, ServerCardSkeleton } from './ServerCard';
 import { useServerList } from './serverList';
 
-const cell = 'w-[300px] shrink-0 snap-start';
+const cellWidth = 'w-[300px]';
 
 /** "Mes serveurs" on the home page: a snapping row of cards. */
 export function MyServersSection() {
@@ -14,36 +15,26 @@ export function MyServersSection() {
   const count = servers.data?.length;
   return (
     <section aria-labelledby="home-my-servers">
-      <div className="mb-3 flex items-center gap-2.5">
-        <h2 id="home-my-servers" className="font-display text-lg font-semibold text-ink">
-          {t('home.myServers')}
-        </h2>
-        {count !== undefined ? (
-          <span className="rounded-md bg-white/[0.07] px-1.5 py-0.5 text-xs font-semibold text-ink-muted tabular-nums">{count}</span>
-        ) : null}
-        <Link to="/servers" className="ml-auto flex items-center gap-0.5 text-[13px] font-medium text-ink-muted transition-colors hover:text-ink">
-          {t('home.seeAll')}
-          <ChevronRight aria-hidden className="size-4" />
-        </Link>
-      </div>
+      <SectionHeading
+        id="home-my-servers"
+        title={t('home.myServers')}
+        count={
+          count !== undefined ? (
+            <span className="rounded-md bg-white/[0.07] px-1.5 py-0.5 text-xs font-semibold text-ink-muted tabular-nums">{count}</span>
+          ) : null
+        }
+        seeAll={{ to: '/servers', label: t('home.seeAll') }}
+      />
       {servers.isPending ? (
-        <div className="flex gap-5 overflow-hidden">
-          {[0, 1, 2].map((index) => (
-            <div key={index} className={cell}>
-              <ServerCardSkeleton />
-            </div>
-          ))}
-        </div>
+        <CardRow cellClassName={cellWidth} Placeholder={ServerCardSkeleton} cards={undefined} />
       ) : count === 0 ? (
         <EmptyState icon={Server} title={t('server.noServers')} />
       ) : servers.data ? (
-        <div className="-mx-1 flex snap-x snap-mandatory gap-5 overflow-x-auto px-1 pt-1 pb-3">
-          {servers.data.map((server) => (
-            <div key={server.id} className={cell}>
-              <ServerCard server={server} />
-            </div>
-          ))}
-        </div>
+        <CardRow
+          cellClassName={cellWidth}
+          Placeholder={ServerCardSkeleton}
+          cards={servers.data.map((server) => ({ key: server.id, card: <ServerCard server={server} /> }))}
+        />
       ) : null}
     </section>
   );

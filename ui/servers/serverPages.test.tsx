@@ -106,7 +106,11 @@ describe('servers page and home section', () => {
   });
 
   it('shows empty states and no server switcher without servers', async () => {
-    server.use(http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json([])));
+    server.use(
+      http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json([])),
+      // The home page also lists the latest patch notes.
+      http.get(`${apiBaseUrl}/patch-notes`, () => HttpResponse.json({ items: [], total: 0, page: 1, pageSize: 8 })),
+    );
     const { router } = renderApp({ entries: ['/'] });
     expect(await screen.findByText("Aucun serveur disponible pour l'instant.")).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: /Changer de serveur/ })).toBeNull();

@@ -115,7 +115,6 @@ export function seedServers(packSizeFactor: number): ServerRecord[] {
     members: [] as string[],
     hidden: false,
     description: null,
-    unreadPatchNotes: 0,
     packs: [] as PackLayout[],
   };
   return [
@@ -130,7 +129,6 @@ export function seedServers(packSizeFactor: number): ServerRecord[] {
       playersOnline: 87,
       playersMax: 128,
       description: ORIGIN_DESCRIPTION,
-      unreadPatchNotes: 3,
       launch: steamLaunch('203.0.113.10:7777'),
       packs: [originCore(packSizeFactor), originVehicles(packSizeFactor)],
     },
@@ -145,7 +143,6 @@ export function seedServers(packSizeFactor: number): ServerRecord[] {
       playersOnline: 23,
       playersMax: 64,
       description: 'Serveur **en accès libre** : accepte le règlement et lance-toi.',
-      unreadPatchNotes: 150,
       launch: steamLaunch('203.0.113.11:7777'),
       packs: [horizonMaps(packSizeFactor)],
     },

@@ -4,6 +4,7 @@ import { manifestOf, packSummary, type Pack } from '../assets/packs.ts';
 import { type ServiceContext, requireUser } from '../context.ts';
 import { serve } from '../endpoint.ts';
 import { ApiFailure, failures } from '../errors.ts';
+import { latestNotesOf, unreadCountOf } from '../content/patchNotes.ts';
 import type { ServerRecord, UserRecord } from '../model.ts';
 import { packKey } from '../store.ts';
 import { acceptanceOf, canSee, currentVersion, playerStateOf, rulebooksOf } from './playerState.ts';
@@ -34,7 +35,7 @@ function summaryOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord):
     playersMax: server.playersMax,
     isPrivate: server.isPrivate,
     playerState: playerStateOf(user, server, ctx.store.data),
-    unreadPatchNotes: server.unreadPatchNotes,
+    unreadPatchNotes: unreadCountOf(ctx, user, server),
   };
 }
 
@@ -49,7 +50,7 @@ function detailOf(ctx: ServiceContext, user: UserRecord, server: ServerRecord): 
       version: currentVersion(rulebook)?.version ?? null,
       accepted: acceptanceOf(user.profile.id, rulebook, acceptances) !== null,
     })),
-    latestPatchNotes: [],
+    latestPatchNotes: latestNotesOf(ctx, user, server),
   };
 }
 

@@ -1,4 +1,4 @@
-import { notificationTypes, realtimeEventNames, type NotificationType, type RealtimeEventName, type RealtimePayloads } from '@kestrova/contracts';
+import { notificationTypes, patchNoteTags, realtimeEventNames, type NotificationType, type RealtimeEventName, type RealtimePayloads } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import type { FileFault } from '../assets/faults.ts';
 import { packSummary, publishPack } from '../assets/packs.ts';
@@ -6,6 +6,7 @@ import { type ServiceContext, isoNow } from '../context.ts';
 import { ApiFailure, failures } from '../errors.ts';
 import type { WhitelistRecord } from '../model.ts';
 import { createNotification } from '../notifications/feed.ts';
+import { publishNote, type NoteDraft } from '../content/patchNotes.ts';
 import { packKey } from '../store.ts';
 
 export const TEST_PREFIX = '/__test';
@@ -167,6 +168,48 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
         }
       }
       return reply.code(201).send(version);
+    },
+  );
+
+  app.post<{ Body: NoteDraft & { notify?: boolean } }>(
+    `${TEST_PREFIX}/patch-notes`,
+    {
+      schema: {
+        body: {
+          type: 'object',
+          required: ['title'],
+          additionalProperties: false,
+          properties: {
+            title: { type: 'string', minLength: 2, maxLength: 140 },
+            slug: { type: 'string', pattern: '^[a-z0-9-]+$', maxLength: 120 },
+            version: { type: ['string', 'null'], maxLength: 32 },
+            summary: { type: ['string', 'null'], maxLength: 280 },
+            coverUrl: { type: ['string', 'null'] },
+            tags: { type: 'array', maxItems: 6, items: { type: 'string', enum: patchNoteTags } },
+            serverId: { type: ['string', 'null'] },
+            content: { type: 'string', maxLength: 100000 },
+            notify: { type: 'boolean' },
+          },
+        },
+      },
+    },
+    async (request, reply) => {
+      const { notify = true, ...draft } = request.body;
+      if (draft.serverId && !ctx.store.data.servers.some((server) => server.id === draft.serverId)) throw failures.notFound('Serveur inconnu.');
+      if (draft.slug && ctx.store.data.patchNotes.some((note) => note.slug === draft.slug)) {
+        throw new ApiFailure(400, 'invalid_request', 'Une patch note porte déjà ce nom.');
+      }
+      const note = publishNote(ctx, draft, (userId, published) => {
+        if (!notify) return;
+        const server = ctx.store.data.servers.find((candidate) => candidate.id === published.serverId);
+        createNotification(ctx, userId, {
+          type: 'PATCH_NOTE',
+          title: `${server?.name ?? 'Launcher'} — ${published.title}`,
+          body: published.summary,
+          link: `/patch-notes/${published.slug}`,
+        });
+      });
+      return reply.code(201).send(note);
     },
   );
 

@@ -53,11 +53,11 @@ describe('route table', () => {
     expect(screen.getByRole('navigation', { name: 'Navigation' })).toBeInTheDocument();
   });
 
-  it("lists the player's servers on the themed home instead of a placeholder", async () => {
+  it("shows the skin's own home instead of a placeholder", async () => {
     serveServers([serverFixture('s1', 'horizon', 'Horizon'), serverFixture('s2', 'origin', 'Origin')]);
     renderApp({ entries: ['/'] });
     await waitFor(() => expect(document.documentElement.dataset.theme).toBe('crimson'));
-    expect(await screen.findByRole('heading', { name: /Mes serveurs/ })).toBeInTheDocument();
+    expect(await screen.findByRole('img', { name: 'Origin' })).toBeInTheDocument();
     expect(screen.queryByText('Bientôt disponible')).not.toBeInTheDocument();
   });
 });

@@ -1,0 +1,42 @@
+/** A column of the themed home's system requirements; built in, in French only. */
+export interface RequirementTier {
+  title: string;
+  tone: 'neutral' | 'cool' | 'accent';
+  items: { label: string; value: string }[];
+}
+
+const labels = ['Processeur', 'Mémoire vive', 'Carte graphique', 'Stockage', 'Système', 'DirectX', 'FPS estimés'] as const;
+
+function tier(title: string, tone: RequirementTier['tone'], values: [string, string, string, string, string, string, string]): RequirementTier {
+  return { title, tone, items: labels.map((label, index) => ({ label, value: values[index] ?? '' })) };
+}
+
+export const requirementTiers: readonly RequirementTier[] = [
+  tier('Configuration minimale', 'neutral', [
+    'Intel Core i5-8400 / AMD Ryzen 5 2600',
+    '8 Go de RAM',
+    'NVIDIA GTX 1060 / AMD RX 580',
+    '30 Go d\'espace disponible',
+    'Windows 10 64 bits',
+    'Version 11',
+    '30–45 FPS',
+  ]),
+  tier('Configuration recommandée', 'cool', [
+    'Intel Core i5-12400F / AMD Ryzen 5 5600',
+    '16 Go de RAM',
+    'NVIDIA RTX 3060 / AMD RX 6600 XT',
+    '30 Go d\'espace sur SSD',
+    'Windows 10/11 64 bits',
+    'Version 12',
+    '60–90 FPS',
+  ]),
+  tier('Configuration élevée', 'accent', [
+    'Intel Core i7-13700F / AMD Ryzen 7 7800X3D',
+    '32 Go de RAM',
+    'NVIDIA RTX 4070 / AMD RX 7800 XT',
+    '30 Go d\'espace sur SSD NVMe',
+    'Windows 11 64 bits',
+    'Version 12',
+    '100–144+ FPS',
+  ]),
+];
