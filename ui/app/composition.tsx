@@ -2,6 +2,8 @@
 // frame shows (pages, floating panels, header items, background tasks) and which
 // features handle the realtime events. The frame and the data layer know none of them.
 import type { RouteObject } from 'react-router-dom';
+import { NotificationCenter } from '../notifications/NotificationCenter';
+import { NotificationClicks } from '../notifications/NotificationClicks';
 import { notificationSubscription } from '../notifications/notificationRealtime';
 import { RealtimeBridge } from '../realtime/RealtimeBridge';
 import { RulesPage } from '../rules/RulesPage';
@@ -42,8 +44,8 @@ const frame: Frame = {
   useServers: useServerList,
   themes: createThemeRegistry({ crimson: { home: ThemedHome } }),
   overlays: [SyncPanel],
-  headerItems: [],
-  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks],
+  headerItems: [NotificationCenter],
+  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks],
 };
 
 const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
