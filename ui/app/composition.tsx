@@ -14,6 +14,7 @@ import { SyncPanel } from '../servers/SyncPanel';
 import { useServerList } from '../servers/serverList';
 import { BackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { sessionStore, useSession } from '../session/session';
+import { SettingsPage } from '../settings/SettingsPage';
 import type { Frame } from '../shell/frame';
 import { RootLayout } from '../shell/RootLayout';
 import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
@@ -75,7 +76,7 @@ export const pageRoutes: RouteObject[] = [
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
   { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
   { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },
-  { path: 'settings', element: placeholder('settings.title') },
+  { path: 'settings', element: <SettingsPage /> },
   { path: '*', element: placeholder('nav.home') },
 ];
 
