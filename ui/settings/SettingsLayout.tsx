@@ -17,8 +17,8 @@ export function SettingsSection({ id, title, description, children }: { id: stri
 
 export function SettingRow({ label, hint, children }: { label: string; hint?: ReactNode; children?: ReactNode }) {
   return (
-    <div className="flex items-center gap-6 py-3.5 first:pt-0 last:pb-0">
-      <div className="min-w-0 flex-1">
+    <div className="flex flex-wrap items-center gap-x-6 gap-y-3 py-3.5 first:pt-0 last:pb-0">
+      <div className="min-w-[220px] flex-1">
         <p className="text-sm font-medium text-ink">{label}</p>
         {hint ? <div className="mt-0.5 text-xs leading-relaxed text-ink-muted">{hint}</div> : null}
       </div>

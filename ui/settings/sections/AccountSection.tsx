@@ -15,7 +15,7 @@ export function AccountSection({ id }: { id: string }) {
   const roles = distinctRoleNames(me.roles).join(' · ');
   return (
     <SettingsSection id={id} title={t('settings.account.title')}>
-      <div className="flex items-center gap-4">
+      <div className="flex items-center gap-4 pb-4">
         <Avatar name={me.user.displayName} image={me.user.avatarUrl} size={64} />
         <div className="min-w-0 flex-1">
           <p className="truncate font-display text-lg font-semibold text-ink">{me.user.displayName}</p>
@@ -26,7 +26,7 @@ export function AccountSection({ id }: { id: string }) {
           {roles ? <p className="mt-0.5 truncate text-xs text-accent">{roles}</p> : null}
         </div>
       </div>
-      <div className="mt-4 flex flex-wrap gap-2 pt-4">
+      <div className="flex flex-wrap gap-2 pt-4">
         {/* The game account dialog fills this slot once it exists. */}
         <button type="button" className={buttonClass} disabled={!openGameAccount} onClick={() => openGameAccount?.()}>
           <Gamepad2 aria-hidden className="size-4" />
