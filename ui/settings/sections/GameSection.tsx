@@ -29,8 +29,8 @@ function GameFolder({ shell }: { shell: ShellFacilities }) {
       <p className="text-sm font-medium text-ink">{t('settings.game.folder')}</p>
       <p
         data-testid="game-folder"
-        className={`mt-2 truncate rounded-lg border border-line bg-black/25 px-3 py-2 font-mono text-[12.5px] ${
-          effective.data ? 'text-ink' : 'text-ink-muted'
+        className={`mt-2 truncate rounded-lg border border-line bg-black/25 px-3 py-2 text-[12.5px] ${
+          effective.data ? 'font-mono text-ink' : 'text-ink-muted'
         }`}
         title={shown}
       >
