@@ -2,31 +2,13 @@
 // stand-in service: both languages, the live bell, reading, and preferences
 // that survive a reload.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { openBrowser } from '../support/chromium.mjs';
+import { test } from 'node:test';
+import { browserArtifacts as artifacts, freshPagePerTest } from '../support/browserPage.mjs';
 import { waitFor } from '../support/processes.mjs';
-import { control, realtimeConnections, receivedRequests, resetService, serviceUrl, webUrl } from '../support/service.mjs';
+import { control, realtimeConnections, receivedRequests, serviceUrl, webUrl } from '../support/service.mjs';
 
-const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-mkdirSync(artifacts, { recursive: true });
-
-let browser;
 let page;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await resetService();
-  page = await browser.context.newPage();
-});
-afterEach(async () => {
-  await page.close();
-});
+freshPagePerTest((fresh) => (page = fresh));
 
 /** Opens the web build already signed in as `userId`, on `activeServerSlug`'s skin. */
 async function openSignedIn(userId, path, activeServerSlug) {
