@@ -1,12 +1,11 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { RefreshCw, Trash2 } from 'lucide-react';
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { queryKeys } from '../../api/queryKeys';
 import { assetStatusStore } from '../../servers/assetStatusStore';
 import { Toggle } from '../../shell/elements/Toggle';
 import { showToast } from '../../shell/toasts/toastStore';
-import { useUpdateControls } from '../../shell/updateControls';
+import { useManualUpdateCheck } from '../../shell/updateControls';
 import { clearCache } from '../clearCache';
 import { settingsStore, useSettings } from '../settingsStore';
 import { buttonClass, SettingRow, SettingsSection } from '../SettingsLayout';
@@ -14,22 +13,7 @@ import type { ShellFacilities } from '../shellFacilities';
 
 function UpdateCheckButton() {
   const { t } = useTranslation();
-  const updates = useUpdateControls();
-  const [checking, setChecking] = useState(false);
-  const check = () => {
-    if (!updates) return;
-    setChecking(true);
-    updates
-      .checkNow()
-      .then(
-        (found) => {
-          if (!found) showToast({ tone: 'success', title: t('updates.upToDate') });
-        },
-        // The updater reports its own failures.
-        () => undefined,
-      )
-      .finally(() => setChecking(false));
-  };
+  const { updates, checking, check } = useManualUpdateCheck();
   return (
     <button type="button" className={buttonClass} disabled={!updates || checking} onClick={check}>
       <RefreshCw aria-hidden className={`size-4 ${checking ? 'animate-spin' : ''}`} />
