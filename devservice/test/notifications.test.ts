@@ -1,10 +1,11 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { notificationTypes } from '@kestrova/contracts';
 import { USER_IDS } from '../src/seed/users.ts';
 import { control, getAuthed, newService, postJson, signIn } from './helpers.ts';
 
 interface Page {
-  items: { id: string; readAt: string | null; createdAt: string }[];
+  items: { id: string; type: string; readAt: string | null; createdAt: string }[];
   nextCursor: string | null;
   unreadCount: number;
 }
@@ -88,6 +89,26 @@ describe('notification feed', () => {
         [USER_IDS.player, 'notification:read', { all: true }],
       ],
     );
+  });
+});
+
+describe('test-control pushes', () => {
+  it('push every notification type to the feed head and to the user, and refuse a type that does not exist', async () => {
+    const service = newService();
+    const { accessToken } = await signIn(service, USER_IDS.player);
+    const before: Page = (await getAuthed(service, '/notifications', accessToken)).json();
+    for (const type of notificationTypes) {
+      const pushed = await control(service, '/notifications', { userId: USER_IDS.player, type, title: `Essai ${type}`, link: '/tickets/tkt-1' });
+      assert.equal(pushed.statusCode, 201, type);
+    }
+    const after: Page = (await getAuthed(service, `/notifications?limit=${notificationTypes.length}`, accessToken)).json();
+    assert.deepEqual(after.items.map((n) => n.type), [...notificationTypes].reverse());
+    assert.equal(after.unreadCount, before.unreadCount + notificationTypes.length);
+    const events = (await control(service, '/realtime/events', undefined, 'GET')).json() as { event: string; payload: { type: string } }[];
+    assert.deepEqual(events.filter((e) => e.event === 'notification:new').map((e) => e.payload.type), [...notificationTypes]);
+
+    const refused = await control(service, '/notifications', { userId: USER_IDS.player, type: 'PARTY', title: 'Fête' });
+    assert.equal(refused.statusCode, 400);
   });
 });
 

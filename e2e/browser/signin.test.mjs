@@ -1,31 +1,13 @@
 // The web build in Chromium against the stand-in service: the sign-in round
 // trip with redirect=web, sign-out, a refused account, and a live notification.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { openBrowser } from '../support/chromium.mjs';
+import { test } from 'node:test';
+import { browserArtifacts as artifacts, freshPagePerTest } from '../support/browserPage.mjs';
 import { waitFor } from '../support/processes.mjs';
-import { control, realtimeConnections, receivedRequests, resetService, serviceUrl, webUrl } from '../support/service.mjs';
+import { control, realtimeConnections, receivedRequests, serviceUrl, webUrl } from '../support/service.mjs';
 
-const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-mkdirSync(artifacts, { recursive: true });
-
-let browser;
 let page;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await resetService();
-  page = await browser.context.newPage();
-});
-afterEach(async () => {
-  await page.close();
-});
+freshPagePerTest((fresh) => (page = fresh));
 
 async function signInAs(accountId) {
   await page.goto(webUrl);

@@ -39,7 +39,7 @@ Result<std::string, std::string> decompress(const EmbeddedFile& file) {
 }
 
 std::string_view content_type_for(std::string_view path) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> types{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> types{{
         {".html", "text/html; charset=utf-8"},
         {".js", "text/javascript; charset=utf-8"},
         {".mjs", "text/javascript; charset=utf-8"},
@@ -54,6 +54,7 @@ std::string_view content_type_for(std::string_view path) {
         {".woff", "font/woff"},
         {".txt", "text/plain; charset=utf-8"},
         {".wasm", "application/wasm"},
+        {".wav", "audio/wav"},
     }};
     for (const auto& [extension, type] : types) {
         if (path.ends_with(extension)) {

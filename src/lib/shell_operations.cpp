@@ -186,7 +186,13 @@ void ShellOperations::add_notification_operations() {
             const json& value = arg(options, key);
             return value.is_string() ? value.get<std::string>() : std::string();
         };
-        auto shown = services_.notifier->show(text("title"), text("body"), [this] { window_.show(); });
+        // A click brings the window back and hands the page what it attached, so
+        // it can open what the notification was about.
+        auto extra = Ordered::parse(arg(options, "extra").dump());
+        auto shown = services_.notifier->show(text("title"), text("body"), [this, extra = std::move(extra)] {
+            window_.show();
+            events_.emit(notification_clicked_event, extra);
+        });
         respond(shown ? bridge::CommandResult(Ordered(nullptr)) : bridge::CommandResult(fail(shown.error())));
     };
     handlers_["notification:notify"] = notify;

@@ -8,6 +8,8 @@ import { LorePage } from '../content/lore/LorePage';
 import { PatchNotePage } from '../content/PatchNotePage';
 import { PatchNotesPage } from '../content/PatchNotesPage';
 import { ThemedHome } from '../content/themed/ThemedHome';
+import { NotificationCenter } from '../notifications/NotificationCenter';
+import { NotificationClicks } from '../notifications/NotificationClicks';
 import { notificationSubscription } from '../notifications/notificationRealtime';
 import { RealtimeBridge } from '../realtime/RealtimeBridge';
 import { RulesPage } from '../rules/RulesPage';
@@ -17,6 +19,7 @@ import { SyncPanel } from '../servers/SyncPanel';
 import { useServerList } from '../servers/serverList';
 import { BackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { sessionStore, useSession } from '../session/session';
+import { SettingsPage } from '../settings/SettingsPage';
 import type { Frame } from '../shell/frame';
 import { RootLayout } from '../shell/RootLayout';
 import { NotFoundPage } from '../shell/routing/NotFoundPage';
@@ -41,8 +44,8 @@ const frame: Frame = {
   useServers: useServerList,
   themes: createThemeRegistry({ crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage } }),
   overlays: [SyncPanel],
-  headerItems: [],
-  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks],
+  headerItems: [NotificationCenter],
+  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks],
 };
 
 const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
@@ -72,7 +75,7 @@ export const pageRoutes: RouteObject[] = [
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
   { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
   { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },
-  { path: 'settings', element: placeholder('settings.title') },
+  { path: 'settings', element: <SettingsPage /> },
   { path: '*', element: <NotFoundPage /> },
 ];
 

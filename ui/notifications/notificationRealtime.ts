@@ -2,9 +2,12 @@
 // step and alert the user to a pushed notification.
 import type { QueryClient } from '@tanstack/react-query';
 import { authorizedRequest } from '../api/client';
+import { queryKeys } from '../api/queryKeys';
 import { realtimeEvents } from '../realtime/realtimeEvents';
 import { isPayloadObject, type RealtimeEventHandlers, type RealtimeSubscription } from '../realtime/realtimeSubscriber';
 import { showToast } from '../shell/toasts/toastStore';
+import { createNotificationAlert, windowIsActive } from './alerts';
+import { playChime } from './chime';
 import {
   insertNotification,
   markNotificationsRead,
@@ -12,7 +15,10 @@ import {
   notificationDecoder,
   prefetchNotificationPreferences,
   type Notification,
+  type NotificationPrefs,
 } from './notificationCache';
+import { channelPrefsFor } from './preferences';
+import { systemNotifier } from './systemNotifications';
 
 export function notificationEventHandlers(
   queryClient: QueryClient,
@@ -36,26 +42,29 @@ export function notificationEventHandlers(
   };
 }
 
-function windowIsActive(): boolean {
-  return document.visibilityState === 'visible' && document.hasFocus();
-}
-
 /**
  * Prefetches the preferences as the channel opens, so a pushed notification is
  * treated without waiting; after a reconnection every list is refetched.
  */
 export const notificationSubscription: RealtimeSubscription = ({ queryClient, navigate }) => {
   void prefetchNotificationPreferences(queryClient, (path) => authorizedRequest(path));
-  const alert = (notification: Notification) => {
-    if (!windowIsActive()) return;
-    const link = notification.link;
-    showToast({
-      tone: 'info',
-      title: notification.title,
-      description: notification.body ?? undefined,
-      onClick: link ? () => navigate(link) : undefined,
-    });
-  };
+  const showSystemNotification = systemNotifier(navigate);
+  const alert = createNotificationAlert({
+    windowActive: windowIsActive,
+    prefsFor: (notification) =>
+      channelPrefsFor(queryClient.getQueryData<NotificationPrefs>(queryKeys.notifications.prefs()), notification.type),
+    playChime,
+    showToast(notification) {
+      const link = notification.link;
+      showToast({
+        tone: 'info',
+        title: notification.title,
+        description: notification.body ?? undefined,
+        onClick: link ? () => navigate(link) : undefined,
+      });
+    },
+    showSystemNotification: (notification) => void showSystemNotification(notification),
+  });
   return {
     handlers: notificationEventHandlers(queryClient, alert),
     onReconnected: () => void markNotificationsStale(queryClient),

@@ -1,6 +1,4 @@
-import * as Switch from '@radix-ui/react-switch';
 import { useTranslation } from 'react-i18next';
-import { settingsStore, useSettings } from '../settings/settingsStore';
 import { ServerLogo } from '../shell/elements/ServerLogo';
 import { useAssetStatus, type ServerAssetStatus } from './assetStatusStore';
 import { cancelAssetSync, syncServerAssets } from './assetSyncInstance';
@@ -75,36 +73,17 @@ function ResourceRow({ server }: { server: ServerSummary }) {
   );
 }
 
-/** For the settings page (desktop only): the automatic-update switch and one row per playable server. */
+/** For the settings page (desktop only): one row per server the player can play on, with its resource status. */
 export function ResourcesList() {
   const { t } = useTranslation();
-  const autoUpdate = useSettings((state) => state.assetsAutoUpdate);
   const servers = useServerList();
   const playable = (servers.data ?? []).filter((server) => hasPlayableAssets(server.playerState));
+  if (servers.data && playable.length === 0) return <p className="text-sm text-ink-faint">{t('settings.resources.none')}</p>;
   return (
-    <div className="space-y-4">
-      <label className="flex items-start gap-4">
-        <span className="min-w-0 flex-1">
-          <span className="block text-sm font-medium text-ink">{t('settings.resources.auto')}</span>
-          <span className="mt-0.5 block text-xs leading-relaxed text-ink-muted">{t('settings.resources.autoHint')}</span>
-        </span>
-        <Switch.Root
-          checked={autoUpdate}
-          onCheckedChange={(checked) => settingsStore.getState().update({ assetsAutoUpdate: checked })}
-          className="relative mt-0.5 h-6 w-10 shrink-0 rounded-full bg-white/[0.12] transition-colors data-[state=checked]:bg-accent"
-        >
-          <Switch.Thumb className="block size-5 translate-x-0.5 rounded-full bg-white shadow transition-transform data-[state=checked]:translate-x-[18px]" />
-        </Switch.Root>
-      </label>
-      {servers.data && playable.length === 0 ? (
-        <p className="text-sm text-ink-faint">{t('settings.resources.none')}</p>
-      ) : (
-        <ul className="divide-y divide-line">
-          {playable.map((server) => (
-            <ResourceRow key={server.id} server={server} />
-          ))}
-        </ul>
-      )}
-    </div>
+    <ul className="divide-y divide-line">
+      {playable.map((server) => (
+        <ResourceRow key={server.id} server={server} />
+      ))}
+    </ul>
   );
 }

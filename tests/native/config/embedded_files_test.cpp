@@ -38,5 +38,6 @@ TEST(EmbeddedFiles, ContentTypesByExtension) {
     EXPECT_EQ(content_type_for("/assets/inter-latin.woff2"), "font/woff2");
     EXPECT_EQ(content_type_for("/assets/art.svg"), "image/svg+xml");
     EXPECT_EQ(content_type_for("/assets/hero.webp"), "image/webp");
+    EXPECT_EQ(content_type_for("/assets/chime-x.wav"), "audio/wav");
     EXPECT_EQ(content_type_for("/assets/blob"), "application/octet-stream");
 }

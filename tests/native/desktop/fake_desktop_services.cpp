@@ -1,7 +1,9 @@
 // Test double of the desktop's session services: a StatusNotifierWatcher (the
 // tray host's registry) and a notification server. Prints one JSON line per
-// call received, and "ready" once both names are owned.
+// call received, and "ready" once both names are owned. A line "invoke <id>
+// <action>" on its input plays the user activating a notification's action.
 #include <gio/gio.h>
+#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,7 @@ const char* introspection = R"(<node>
 
 guint next_id = 1;
 int owned = 0;
+GDBusConnection* bus = nullptr;
 
 void print(const nlohmann::json& line) { std::cout << line.dump() << std::endl; }
 
@@ -99,6 +102,7 @@ int main() {
             G_BUS_TYPE_SESSION, bus_name, G_BUS_NAME_OWNER_FLAGS_NONE,
             [](GDBusConnection* connection, const gchar* name, gpointer data) {
                 auto* info = static_cast<GDBusNodeInfo*>(data);
+                bus = connection;
                 bool watcher = std::string(name) == "org.kde.StatusNotifierWatcher";
                 g_dbus_connection_register_object(connection,
                                                   watcher ? "/StatusNotifierWatcher" : "/org/freedesktop/Notifications",
@@ -115,6 +119,22 @@ int main() {
             },
             node, nullptr);
     }
+    GIOChannel* input = g_io_channel_unix_new(0);
+    g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), [](GIOChannel* channel, GIOCondition, gpointer) -> gboolean {
+        gchar* line = nullptr;
+        if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
+            return G_SOURCE_REMOVE;
+        }
+        guint id = 0;
+        char action[64] = {};
+        if (bus != nullptr && std::sscanf(line, "invoke %u %63s", &id, action) == 2) {
+            g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                          "ActionInvoked", g_variant_new("(us)", id, action), nullptr);
+            print({{"call", "ActionInvoked"}, {"id", id}, {"action", action}});
+        }
+        g_free(line);
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
     g_main_loop_run(loop);
     return 0;
 }

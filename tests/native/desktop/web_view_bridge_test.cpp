@@ -12,6 +12,7 @@ namespace kestrova {
 namespace {
 
 using testing_support::MemoryVault;
+using testing_support::RecordingNotifier;
 using testing_support::RecordingOpener;
 
 
@@ -65,7 +66,7 @@ class WebViewBridge : public ::testing::Test {
         files_ = {config::EmbeddedFile{"/index.html", index_.data(), index_.size()},
                   config::EmbeddedFile{"/app.js", script_.data(), script_.size()},
                   config::EmbeddedFile{"/frame.html", frame_.data(), frame_.size()}};
-        auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, nullptr, nullptr,
+        auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, &notifier_, nullptr,
                                                        (folder_ / "web").string(), (folder_ / "cache").string(),
                                                        nullptr, false, ShellOperations::Hooks{}, bridge_key});
         ASSERT_TRUE(launcher) << launcher.error();
@@ -159,6 +160,7 @@ class WebViewBridge : public ::testing::Test {
     static inline std::vector<config::EmbeddedFile> files_;
     static inline RecordingOpener opener_;
     static inline MemoryVault vault_;
+    static inline RecordingNotifier notifier_;
     static inline Launcher* launcher_ = nullptr;
 };
 
@@ -389,6 +391,31 @@ TEST_F(WebViewBridge, FolderPickerAnswersThePathOrNull) {
         gtk_dialog_response(GTK_DIALOG(dialog), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
         EXPECT_EQ(finish_js(answer), accept ? nlohmann::json(chosen.string()) : nlohmann::json(nullptr));
     }
+}
+
+TEST_F(WebViewBridge, AClickedNotificationShowsTheWindowAndHandsBackWhatThePageAttached) {
+    GtkWidget* window = GTK_WIDGET(launcher_->window().window());
+    notifier_.shown.clear();
+    js(R"(
+      window.clicked = [];
+      const b = window.__KESTROVA_BRIDGE__;
+      const handler = b.transformCallback((e) => window.clicked.push(e.payload));
+      await b.invoke('event:listen', { event: 'notification://clicked', handler });
+      await b.invoke('notification:notify',
+        { options: { title: 'Nouvelle réponse', body: 'Le staff a répondu.', extra: { link: '/tickets/t1' } } });
+      await b.invoke('notification:notify', { options: { title: 'Sans lien' } });
+      return null;)");
+    ASSERT_EQ(notifier_.shown.size(), 2u);
+    EXPECT_EQ(notifier_.shown[0].title, "Nouvelle réponse");
+    EXPECT_EQ(notifier_.shown[0].body, "Le staff a répondu.");
+    launcher_->window().hide();
+    ASSERT_FALSE(gtk_widget_get_visible(window));
+
+    notifier_.shown[0].clicked();
+    EXPECT_TRUE(gtk_widget_get_visible(window));
+    notifier_.shown[1].clicked();
+    ASSERT_TRUE(pump_until([] { return js("return window.clicked.length;") == 2; }));
+    EXPECT_EQ(js("return window.clicked;"), nlohmann::json::array({{{"link", "/tickets/t1"}}, nullptr}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "lib/channel.hpp"
+#include "platform/notifier.hpp"
 #include "platform/refresh_token_vault.hpp"
 #include "platform/url_opener.hpp"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,6 +47,21 @@ struct RecordingOpener final : platform::UrlOpener {
     std::vector<std::string> opened;
     Result<void, std::string> open(const std::string& url) override {
         opened.push_back(url);
+        return {};
+    }
+};
+
+// Keeps what it was asked to show, with the click action, for the test to fire.
+struct RecordingNotifier final : platform::Notifier {
+    struct Shown {
+        std::string title;
+        std::string body;
+        std::function<void()> clicked;
+    };
+    std::vector<Shown> shown;
+    Result<void, std::string> show(const std::string& title, const std::string& body,
+                                   std::function<void()> clicked) override {
+        shown.push_back({title, body, std::move(clicked)});
         return {};
     }
 };

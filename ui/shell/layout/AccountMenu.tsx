@@ -1,6 +1,6 @@
 import * as Menu from '@radix-ui/react-dropdown-menu';
 import { ChevronDown, Gamepad2, LogOut, MonitorSmartphone, RefreshCw, Settings } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { distinctRoleNames } from '../../api/permissions';
@@ -8,8 +8,7 @@ import { isDesktop } from '../bridge';
 import { Avatar } from '../elements/Avatar';
 import { KestrovaMark } from '../elements/KestrovaMark';
 import { useFrameSlots } from '../frame';
-import { showToast } from '../toasts/toastStore';
-import { useUpdateControls } from '../updateControls';
+import { useManualUpdateCheck } from '../updateControls';
 import { useViewer } from '../viewer';
 
 export type AccountMenuVariant = 'sidebar' | 'sidebar-collapsed' | 'panel';
@@ -55,25 +54,9 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
   const navigate = useNavigate();
   const viewer = useViewer();
   const { openGameAccount } = useFrameSlots();
-  const updates = useUpdateControls();
-  const [checking, setChecking] = useState(false);
+  const { updates, checking, check: checkForUpdates } = useManualUpdateCheck();
   const me = viewer.me;
   const roleNames = me ? distinctRoleNames(me.roles).join(' · ') : '';
-
-  const checkForUpdates = () => {
-    if (!updates || checking) return;
-    setChecking(true);
-    updates
-      .checkNow()
-      .then(
-        (found) => {
-          if (!found) showToast({ tone: 'success', title: t('updates.upToDate') });
-        },
-        // A failed check is reported by the updater itself.
-        () => undefined,
-      )
-      .finally(() => setChecking(false));
-  };
 
   const item = (icon: ReactNode, label: string, onSelect: () => void) => (
     <Menu.Item className={itemClass} onSelect={onSelect}>
