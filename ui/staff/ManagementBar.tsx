@@ -14,7 +14,7 @@ export function ManagementBar({ ticket, myId }: { ticket: Ticket; myId: string }
   const update = useTicketWrite((change: TicketUpdate) => updateTicket(ticket.id, change));
   const busy = update.isPending;
   return (
-    <section className="flex flex-wrap items-center gap-x-5 gap-y-2 rounded-2xl border border-line bg-surface px-5 py-3" aria-label={t('tickets.statusLabel')}>
+    <section className="flex flex-wrap items-center gap-x-5 gap-y-2 rounded-2xl border border-line bg-surface px-5 py-3">
       <label className="flex items-center gap-2 text-[13px] text-ink-muted">
         {t('tickets.statusLabel')}
         <select className={selectClass} value={ticket.status} disabled={busy} onChange={(event) => update.mutate({ status: event.target.value as Ticket['status'] })}>
