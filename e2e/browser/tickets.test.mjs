@@ -6,12 +6,12 @@ import { mkdirSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { openBrowser } from '../support/chromium.mjs';
+import { gradientPng } from '../support/pngImage.mjs';
 import { resetService, serviceUrl, webUrl } from '../support/service.mjs';
 
 const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
 mkdirSync(artifacts, { recursive: true });
 
-const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=', 'base64');
 const NOTE = 'Vérifier ses logs de connexion avant de répondre.';
 const REPLY = 'Bonjour Lina, peux-tu te reconnecter ce soir à 21 h ?';
 
@@ -51,8 +51,8 @@ test('a whitelist ticket goes from the player to the staff desk and into the his
   await p.getByLabel('Sujet').fill('Déconnecté pendant mon entretien');
   await p.getByLabel('Message').fill('Mon jeu a planté au milieu de l’entretien, voici les captures.');
   await p.getByTestId('ticket-image-input').setInputFiles([
-    { name: 'crash.png', mimeType: 'image/png', buffer: PNG },
-    { name: 'ecran.png', mimeType: 'image/png', buffer: PNG },
+    { name: 'crash.png', mimeType: 'image/png', buffer: gradientPng(320, 200) },
+    { name: 'ecran.png', mimeType: 'image/png', buffer: gradientPng(200, 320, [62, 207, 142], [20, 40, 60]) },
   ]);
   await p.getByRole('button', { name: 'Images (2/4)' }).waitFor();
   await p.screenshot({ path: `${artifacts}tickets-new-fr.png` });
@@ -104,6 +104,24 @@ test('a whitelist ticket goes from the player to the staff desk and into the his
   await history.locator(`[data-ticket="${ticketId}"]`).waitFor();
   assert.equal(await p.getByRole('region', { name: 'En cours' }).locator(`[data-ticket="${ticketId}"]`).count(), 0);
   await p.screenshot({ path: `${artifacts}tickets-list-fr.png` });
+});
+
+test('the themed tracking page files a request as a ticket of its category', async () => {
+  const p = player.page;
+  await go(p, '/suivi');
+  await p.getByRole('link', { name: /Suivi Katon : boule de feu/ }).waitFor();
+  await p.getByPlaceholder('Rechercher').fill('raiton');
+  await p.getByText('Aucun suivi ne correspond.').waitFor();
+  await p.getByPlaceholder('Rechercher').fill('');
+  await p.screenshot({ path: `${artifacts}tickets-suivi-fr.png` });
+  await p.getByRole('button', { name: 'Demande de suivi' }).click();
+  await p.getByLabel('Nom du personnage :').fill('Aiko Uchiwa');
+  await p.getByLabel('Village :').selectOption('Heart');
+  await p.getByLabel('Technique :').fill('Raiton : lame de foudre');
+  await p.screenshot({ path: `${artifacts}tickets-suivi-dialog-fr.png` });
+  await p.getByLabel('Technique :').press('Enter');
+  await p.getByText('Demande de suivi envoyée').waitFor();
+  await p.getByRole('link', { name: /Suivi Raiton : lame de foudre/ }).waitFor();
 });
 
 test('the screens read in English', async () => {
