@@ -1,6 +1,7 @@
 import type { NewMessageRequest } from '@kestrova/contracts';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { imageDropHandlers } from './attachments';
 import { AttachmentPicker } from './AttachmentPicker';
 import { useTicketAttachments } from './useTicketAttachments';
 
@@ -29,6 +30,7 @@ export function MessageComposer({ send, pending, staff = false }: MessageCompose
   return (
     <form
       data-composer={internal ? 'internal' : 'reply'}
+      {...imageDropHandlers(attachments)}
       onSubmit={(event) => {
         event.preventDefault();
         submit();

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
 import { useServerList } from '../servers/serverList';
 import { PageHeader } from '../shell/layout/PageHeader';
+import { imageDropHandlers } from './attachments';
 import { AttachmentPicker } from './AttachmentPicker';
 import { BackLink } from './BackLink';
 import { canSubmitTicket } from './newTicketForm';
@@ -43,6 +44,7 @@ export function NewTicketPage() {
       </PageHeader>
       <div className="min-h-0 flex-1 overflow-y-auto px-8 pt-6 pb-10">
         <form
+          {...imageDropHandlers(attachments)}
           className="mx-auto max-w-3xl space-y-5"
           onSubmit={(event) => {
             event.preventDefault();

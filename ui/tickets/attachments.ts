@@ -34,6 +34,21 @@ export async function uploadChosen(files: readonly File[], attached: number, run
   }
 }
 
+/** Handlers that take images dropped onto an area as if they were chosen; other files are left out. */
+export function imageDropHandlers(attachments: Pick<Attachments, 'choose' | 'uploading'>) {
+  return {
+    onDragOver: (event: { preventDefault(): void; dataTransfer: DataTransfer | null }) => {
+      if (event.dataTransfer?.types.includes('Files')) event.preventDefault();
+    },
+    onDrop: (event: { preventDefault(): void; dataTransfer: DataTransfer | null }) => {
+      const files = [...(event.dataTransfer?.files ?? [])].filter((file) => acceptedImageTypes.split(',').includes(file.type));
+      if (files.length === 0) return;
+      event.preventDefault();
+      if (!attachments.uploading) void attachments.choose(files);
+    },
+  };
+}
+
 export interface Attachments {
   uploads: readonly TicketUpload[];
   uploading: boolean;
