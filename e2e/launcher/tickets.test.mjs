@@ -3,28 +3,16 @@
 // ticket asks the native modal question before anything reaches the service.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { artifacts, clickButton, createDesktopHome, launcherBinary, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
+import { artifacts, clickButton, managedDesktopForSuite, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
 import { gradientPng } from '../support/pngImage.mjs';
 import { waitFor } from '../support/processes.mjs';
 import { receivedRequests, resetService } from '../support/service.mjs';
 import { captureLauncherWindow } from '../support/windowCapture.mjs';
 import { startWindowManager } from '../support/windowManager.mjs';
 
-let desktop;
-let windowManager;
-before(async () => {
-  assert.ok(existsSync(launcherBinary), `launcher not built: ${launcherBinary}`);
-  await resetService();
-  desktop = await createDesktopHome();
-  windowManager = await startWindowManager(desktop.env);
-});
-after(async () => {
-  await windowManager?.stop();
-  await desktop?.dispose();
-});
+const suite = managedDesktopForSuite({ before, after, resetService, startWindowManager });
 
 /** Drops the image onto the composer as a file dragged from the desktop would arrive. */
 const dropImage = `
@@ -53,6 +41,7 @@ function nativeQuestion(env) {
 }
 
 test('attaches a dropped image, sends it, and closes the ticket only after the native question', async () => {
+  const { desktop } = suite;
   await withLauncher(desktop, async (launcher) => {
     await waitFor(async () => (await launcher.execute(screenText)).includes('Bon retour'), { what: 'the sign-in screen' });
     assert.equal(await launcher.execute(clickButton('Se connecter avec Discord')), true);

@@ -6,14 +6,13 @@ import { PageHeader } from '../shell/layout/PageHeader';
 import { imageDropHandlers } from './attachments';
 import { AttachmentPicker } from './AttachmentPicker';
 import { BackLink } from './BackLink';
+import { FormField, fieldClass } from './FormField';
 import { canSubmitTicket } from './newTicketForm';
 import type { TicketCategory } from './records';
 import { openTicket, useTicketCategories } from './ticketApi';
 import { useTicketAttachments } from './useTicketAttachments';
 import { useTicketWrite } from './useTicketWrite';
 
-const fieldClass =
-  'w-full rounded-lg border border-line bg-canvas/60 px-3 py-2 text-[14px] text-ink placeholder:text-ink-faint focus:border-accent focus:outline-none';
 const labelClass = 'mb-1.5 block text-[13px] font-medium text-ink';
 
 export function NewTicketPage() {
@@ -73,11 +72,7 @@ export function NewTicketPage() {
               })}
             </div>
           </fieldset>
-          <div>
-            <label htmlFor="ticket-server" className={labelClass}>
-              {t('tickets.form.server')}
-              {category?.isWhitelist ? ' *' : ''}
-            </label>
+          <FormField id="ticket-server" label={`${t('tickets.form.server')}${category?.isWhitelist ? ' *' : ''}`}>
             <select id="ticket-server" value={serverId} onChange={(event) => setServerId(event.target.value)} className={fieldClass}>
               <option value="">{t(category?.isWhitelist ? 'tickets.form.chooseServer' : 'tickets.form.noServer')}</option>
               {(servers.data ?? []).map((server) => (
@@ -86,11 +81,8 @@ export function NewTicketPage() {
                 </option>
               ))}
             </select>
-          </div>
-          <div>
-            <label htmlFor="ticket-subject" className={labelClass}>
-              {t('tickets.form.subject')}
-            </label>
+          </FormField>
+          <FormField id="ticket-subject" label={t('tickets.form.subject')}>
             <input
               id="ticket-subject"
               maxLength={120}
@@ -99,11 +91,8 @@ export function NewTicketPage() {
               placeholder={t('tickets.form.subjectPlaceholder')}
               className={fieldClass}
             />
-          </div>
-          <div>
-            <label htmlFor="ticket-message" className={labelClass}>
-              {t('tickets.form.message')}
-            </label>
+          </FormField>
+          <FormField id="ticket-message" label={t('tickets.form.message')}>
             <textarea
               id="ticket-message"
               rows={8}
@@ -113,7 +102,7 @@ export function NewTicketPage() {
               placeholder={t('tickets.form.messagePlaceholder')}
               className={`${fieldClass} resize-y`}
             />
-          </div>
+          </FormField>
           <AttachmentPicker attachments={attachments} />
           <div className="flex justify-end gap-2 border-t border-line pt-4">
             <Link to="/tickets" className="flex h-9 items-center rounded-lg border border-line px-4 text-[13px] text-ink hover:bg-white/[0.05]">

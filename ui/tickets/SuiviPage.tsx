@@ -8,6 +8,7 @@ import { PageHeader } from '../shell/layout/PageHeader';
 import { useActiveTheme } from '../shell/theme/ActiveTheme';
 import { ClearOfRail } from '../shell/theme/themeRegistry';
 import { showToast } from '../shell/toasts/toastStore';
+import { FormField, fieldClass } from './FormField';
 import type { TicketCategory } from './records';
 import { openTicket, useMyTickets, useTicketCategories } from './ticketApi';
 import { cutSubject, shownTracking, trackingBody, trackingChip, trackingSlug, villages, type TrackingChip } from './tracking';
@@ -18,9 +19,6 @@ const chipClass: Record<TrackingChip, string> = {
   resolved: 'bg-success/15 text-success',
   closed: 'bg-white/[0.06] text-ink-muted',
 };
-const fieldClass =
-  'w-full rounded-lg border border-line bg-canvas/60 px-3 py-2 text-[14px] text-ink placeholder:text-ink-faint focus:border-accent focus:outline-none';
-const labelClass = 'mb-1.5 block text-[13px] font-medium text-ink';
 
 function RequestDialog({ open, onOpenChange, category, serverId }: { open: boolean; onOpenChange: (open: boolean) => void; category: TicketCategory; serverId: string }) {
   const { t } = useTranslation();
@@ -69,26 +67,22 @@ function RequestDialog({ open, onOpenChange, category, serverId }: { open: boole
       }
     >
       <div className="space-y-4">
-        <div>
-          <label htmlFor="suivi-character" className={labelClass}>{t('bc.suivi.form.character')}</label>
+        <FormField id="suivi-character" label={t('bc.suivi.form.character')}>
           <input id="suivi-character" autoFocus maxLength={60} value={character} onChange={(e) => setCharacter(e.target.value)} onKeyDown={sendOnEnter} placeholder="Aiko Uchiwa" className={fieldClass} />
-        </div>
-        <div>
-          <label htmlFor="suivi-village" className={labelClass}>{t('bc.suivi.form.village')}</label>
+        </FormField>
+        <FormField id="suivi-village" label={t('bc.suivi.form.village')}>
           <select id="suivi-village" value={village} onChange={(e) => setVillage(e.target.value)} className={fieldClass}>
             {villages.map((name) => (
               <option key={name} value={name}>{name}</option>
             ))}
           </select>
-        </div>
-        <div>
-          <label htmlFor="suivi-technique" className={labelClass}>{t('bc.suivi.form.technique')}</label>
+        </FormField>
+        <FormField id="suivi-technique" label={t('bc.suivi.form.technique')}>
           <input id="suivi-technique" maxLength={100} value={technique} onChange={(e) => setTechnique(e.target.value)} onKeyDown={sendOnEnter} placeholder="tempête de feu" className={fieldClass} />
-        </div>
-        <div>
-          <label htmlFor="suivi-description" className={labelClass}>{t('bc.suivi.form.description')}</label>
+        </FormField>
+        <FormField id="suivi-description" label={t('bc.suivi.form.description')}>
           <textarea id="suivi-description" rows={5} maxLength={4000} value={description} onChange={(e) => setDescription(e.target.value)} placeholder={t('bc.suivi.form.descriptionPlaceholder')} className={`${fieldClass} resize-y`} />
-        </div>
+        </FormField>
       </div>
     </DialogFrame>
   );
