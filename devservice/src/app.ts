@@ -20,6 +20,7 @@ import { RequestLog } from './requestLog.ts';
 import { rulesRoutes } from './rules/routes.ts';
 import { serverRoutes } from './servers/routes.ts';
 import { Store } from './store.ts';
+import { ticketRoutes } from './tickets/routes.ts';
 import { controlGuard } from './testControl/guard.ts';
 import { TEST_PREFIX, testControlRoutes } from './testControl/routes.ts';
 
@@ -108,6 +109,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   rulesRoutes(app, ctx);
   notificationRoutes(app, ctx);
   patchNoteRoutes(app, ctx);
+  ticketRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);

@@ -1,10 +1,12 @@
 import type { LauncherAppearance, Notification, NotificationPrefs } from '@kestrova/contracts';
+import type { TicketData } from './tickets/model.ts';
 import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from './model.ts';
 import { buildPack, type Pack } from './assets/packs.ts';
 import { seedNotificationPrefs, seedNotifications } from './seed/notifications.ts';
 import { seedPatchNoteReads, seedPatchNotes, type PatchNoteRecord } from './seed/patchNotes.ts';
 import { seedAcceptances, seedRulebooks } from './seed/rules.ts';
 import { seedServers } from './seed/servers.ts';
+import { seedTickets } from './seed/tickets.ts';
 import { offsetIso, seedAnchor } from './seed/time.ts';
 import { seedUsers } from './seed/users.ts';
 import { seedWhitelist } from './seed/whitelist.ts';
@@ -28,6 +30,8 @@ export interface Data {
   /** The packs as seeded, before any publication. */
   seededPacks: ReadonlyMap<string, Pack>;
   appearance: LauncherAppearance;
+  /** Categories, tickets and their uploaded images. */
+  tickets: TicketData;
   /** Counter for ids of records created after the seed. */
   nextId: number;
 }
@@ -87,6 +91,7 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     seededPacks: new Map(packs),
     // A path is resolved against the service's public origin when answered.
     appearance: { loginImageUrl: '/media/login-backdrop.svg', loginImageFocusX: 62, loginImageFocusY: 40 },
+    tickets: seedTickets(anchor),
     nextId: 1,
   };
 }

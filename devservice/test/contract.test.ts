@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
 import { authHeader, pickAccount, pkcePair, newService, signIn, type Grant } from './helpers.ts';
+import { PNG, multipart } from './ticketFixtures.ts';
 
 const ISO_INSTANT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$/;
 FormatRegistry.Set('date-time', (text) => ISO_INSTANT.test(text) && !Number.isNaN(Date.parse(text)));
@@ -29,6 +30,10 @@ const asPlayer = (method: InjectOptions['method'], url: string, payload?: object
   headers: authHeader(player.accessToken),
   ...(payload === undefined ? {} : { payload }),
 });
+
+/** The same as a staff member who handles every ticket. */
+const asStaff = (method: InjectOptions['method'], url: string, payload?: object) => async (service: Service): Promise<InjectOptions> =>
+  asPlayer(method, url, payload)(service, await signIn(service, USER_IDS.admin));
 
 /** One call of each route the service serves, chosen so the answers show every variant the seed holds. */
 const calls: Call[] = [
@@ -78,6 +83,26 @@ const calls: Call[] = [
     endpoint: 'saveNotificationPrefs',
     request: asPlayer('PUT', '/me/notification-preferences', { ANNOUNCEMENT: { inApp: true, native: false, sound: false } }),
   },
+  { endpoint: 'ticketCategories', request: asPlayer('GET', '/tickets/categories') },
+  { endpoint: 'tickets', request: asPlayer('GET', '/tickets') },
+  { endpoint: 'ticket', request: asPlayer('GET', '/tickets/tkt-1042') },
+  {
+    endpoint: 'uploadAttachment',
+    request: (_service, player) => {
+      const form = multipart([{ field: 'file', fileName: 'capture.png', type: 'image/png', bytes: PNG }]);
+      return { method: 'POST', url: '/tickets/uploads', payload: form.payload, headers: { ...authHeader(player.accessToken), ...form.headers } };
+    },
+  },
+  {
+    endpoint: 'openTicket',
+    request: asPlayer('POST', '/tickets', { categoryId: 'tcat-whitelist', serverId: 'srv-origin', subject: 'Entretien manqué', body: 'Je me suis déconnecté.', attachmentKeys: [] }),
+  },
+  { endpoint: 'replyToTicket', request: asPlayer('POST', '/tickets/tkt-1038/messages', { body: 'Des nouvelles ?', attachmentKeys: [] }) },
+  { endpoint: 'closeTicket', request: asPlayer('POST', '/tickets/tkt-1038/close') },
+  { endpoint: 'staffTickets', request: asStaff('GET', '/staff/tickets?pageSize=50&status=active') },
+  { endpoint: 'staffTicketSummary', request: asStaff('GET', '/staff/tickets/summary') },
+  { endpoint: 'ticketAssignees', request: asStaff('GET', '/staff/tickets/tkt-1042/assignees') },
+  { endpoint: 'updateTicket', request: asStaff('PATCH', '/staff/tickets/tkt-1042', { status: 'IN_PROGRESS' }) },
   { endpoint: 'logout', request: async (service) => asPlayer('POST', '/auth/logout')(service, await signIn(service, USER_IDS.player)) },
   { endpoint: 'logoutAll', request: async (service) => asPlayer('POST', '/auth/logout-all')(service, await signIn(service, USER_IDS.officer)) },
 ];

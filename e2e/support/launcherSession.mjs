@@ -1,6 +1,6 @@
 // What the real-launcher suites share: one launch at a time on a throwaway
 // HOME, and page scripts for what the suites look for on screen.
-import { mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createDesktopHome, waitForLauncherGone } from './desktopHome.mjs';
@@ -31,4 +31,23 @@ export async function withLauncher(desktop, run) {
     // The next launch must be a new primary instance, not a forward to this one.
     await waitForLauncherGone(desktop.env);
   }
+}
+
+/**
+ * Registers the suite's set-up: a fresh service, a throwaway desktop and a window
+ * manager, removed after the suite. The returned object holds them once ready.
+ */
+export function managedDesktopForSuite({ before, after, resetService, startWindowManager }) {
+  const suite = { desktop: null, windowManager: null };
+  before(async () => {
+    if (!existsSync(launcherBinary)) throw new Error(`launcher not built: ${launcherBinary}`);
+    await resetService();
+    suite.desktop = await createDesktopHome();
+    suite.windowManager = await startWindowManager(suite.desktop.env);
+  });
+  after(async () => {
+    await suite.windowManager?.stop();
+    await suite.desktop?.dispose();
+  });
+  return suite;
 }

@@ -35,6 +35,7 @@ export const queryKeys = {
     staffAll: () => ['tickets', 'staff'] as const,
     staff: (query: Record<string, string | number | undefined>) => ['tickets', 'staff', query] as const,
     summary: () => ['tickets', 'summary'] as const,
+    assignees: (id: string) => ['tickets', 'assignees', id] as const,
   },
   shop: {
     all: () => ['shop'] as const,

@@ -27,6 +27,11 @@ import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { createThemeRegistry } from '../shell/theme/themeRegistry';
 import { shopSubscription } from '../shop/shopRealtime';
+import { StaffTicketDesk } from '../staff/StaffTicketDesk';
+import { MyTicketsPage } from '../tickets/MyTicketsPage';
+import { NewTicketPage } from '../tickets/NewTicketPage';
+import { SuiviPage } from '../tickets/SuiviPage';
+import { TicketPage } from '../tickets/TicketPage';
 import { ticketSubscription } from '../tickets/ticketRealtime';
 
 const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription];
@@ -42,7 +47,7 @@ const homeSlots: HomeSlots = {};
 
 const frame: Frame = {
   useServers: useServerList,
-  themes: createThemeRegistry({ crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage } }),
+  themes: createThemeRegistry({ crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage, suivi: SuiviPage } }),
   overlays: [SyncPanel],
   headerItems: [NotificationCenter],
   backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks],
@@ -64,14 +69,14 @@ export const pageRoutes: RouteObject[] = [
   { path: 'rules/:id', element: <RulesPage /> },
   { path: 'patch-notes', element: <PatchNotesPage /> },
   { path: 'patch-notes/:slug', element: <PatchNotePage /> },
-  { path: 'tickets', element: placeholder('tickets.title') },
-  { path: 'tickets/new', element: placeholder('tickets.new') },
-  { path: 'tickets/:id', element: placeholder('nav.tickets') },
+  { path: 'tickets', element: <MyTicketsPage /> },
+  { path: 'tickets/new', element: <NewTicketPage /> },
+  { path: 'tickets/:id', element: <TicketPage /> },
   { path: 'customs/applications', element: placeholder('nav.applications') },
   { path: 'customs/applications/:id', element: placeholder('nav.applications') },
   { path: 'customs/interviews', element: placeholder('nav.interviews') },
-  { path: 'customs/tickets', element: placeholder('tickets.customsTitle') },
-  { path: 'customs/tickets/:id', element: placeholder('tickets.customsTitle') },
+  { path: 'customs/tickets', element: <StaffTicketDesk /> },
+  { path: 'customs/tickets/:id', element: <StaffTicketDesk /> },
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
   { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
   { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },

@@ -12,10 +12,12 @@ interface DialogFrameProps {
   description?: string;
   size?: keyof typeof widths;
   footer?: ReactNode;
+  /** An action placed in the header, beside the close button. */
+  headerAction?: ReactNode;
   children?: ReactNode;
 }
 
-export function DialogFrame({ open, onOpenChange, title, description, size = 'md', footer, children }: DialogFrameProps) {
+export function DialogFrame({ open, onOpenChange, title, description, size = 'md', footer, headerAction, children }: DialogFrameProps) {
   return (
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
       <RadixDialog.Portal>
@@ -30,6 +32,7 @@ export function DialogFrame({ open, onOpenChange, title, description, size = 'md
                 {description ?? title}
               </RadixDialog.Description>
             </div>
+            {headerAction}
             <RadixDialog.Close
               aria-label="Fermer"
               className="-mr-2 rounded-lg p-1.5 text-ink-faint transition-colors hover:bg-white/5 hover:text-ink"
