@@ -18,6 +18,7 @@ import { RealtimeHub } from './realtime/hub.ts';
 import { RequestLog } from './requestLog.ts';
 import { rulesRoutes } from './rules/routes.ts';
 import { serverRoutes } from './servers/routes.ts';
+import { shopRoutes } from './shop/routes.ts';
 import { Store } from './store.ts';
 import { controlGuard } from './testControl/guard.ts';
 import { TEST_PREFIX, testControlRoutes } from './testControl/routes.ts';
@@ -83,7 +84,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   void app.register(cors, {
     origin: (origin, callback) => callback(null, origin !== undefined && options.allowedOrigins.includes(origin)),
     methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE'],
-    allowedHeaders: ['Authorization', 'Content-Type'],
+    allowedHeaders: ['Authorization', 'Content-Type', 'Idempotency-Key'],
     credentials: false,
     maxAge: 600,
     strictPreflight: true,
@@ -106,6 +107,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   serverRoutes(app, ctx);
   rulesRoutes(app, ctx);
   notificationRoutes(app, ctx);
+  shopRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);

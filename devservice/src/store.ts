@@ -7,6 +7,7 @@ import { seedServers } from './seed/servers.ts';
 import { offsetIso, seedAnchor } from './seed/time.ts';
 import { seedUsers } from './seed/users.ts';
 import { seedWhitelist } from './seed/whitelist.ts';
+import { seedShop, type ShopState } from './shop/state.ts';
 
 /** Everything the service knows; rebuilt from the seed on reset. */
 export interface Data {
@@ -24,6 +25,7 @@ export interface Data {
   /** The packs as seeded, before any publication. */
   seededPacks: ReadonlyMap<string, Pack>;
   appearance: LauncherAppearance;
+  shop: ShopState;
   /** Counter for ids of records created after the seed. */
   nextId: number;
 }
@@ -80,6 +82,7 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     seededPacks: new Map(packs),
     // A path is resolved against the service's public origin when answered.
     appearance: { loginImageUrl: '/media/login-backdrop.svg', loginImageFocusX: 62, loginImageFocusY: 40 },
+    shop: seedShop(anchor),
     nextId: 1,
   };
 }
