@@ -17,7 +17,15 @@ import { RootLayout } from '../shell/RootLayout';
 import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { ClearOfRail, createThemeRegistry } from '../shell/theme/themeRegistry';
+import { createOrderLinkInbox } from '../shop/orderLinks';
+import { shellDeepLinks, useOrderDeepLinks } from '../shop/OrderDeepLinks';
+import { OrderPage } from '../shop/OrderPage';
+import { PurchaseDialog } from '../shop/PurchaseDialog';
 import { shopSubscription } from '../shop/shopRealtime';
+import { ShopPage } from '../shop/ShopPage';
+import { ThemedShopPage } from '../shop/ThemedShopPage';
+import { WalletChip } from '../shop/WalletChip';
+import { WalletHistoryPage } from '../shop/WalletHistoryPage';
 import { ticketSubscription } from '../tickets/ticketRealtime';
 
 const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription];
@@ -38,12 +46,20 @@ function ThemedHome() {
   );
 }
 
+/** Order links from the payment page, kept from the start of the process until someone signed in can open them. */
+export const orderLinkInbox = createOrderLinkInbox(shellDeepLinks);
+
+function OrderDeepLinks() {
+  useOrderDeepLinks(orderLinkInbox);
+  return null;
+}
+
 const frame: Frame = {
   useServers: useServerList,
-  themes: createThemeRegistry({ crimson: { home: ThemedHome } }),
-  overlays: [SyncPanel],
-  headerItems: [],
-  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks],
+  themes: createThemeRegistry({ crimson: { home: ThemedHome, shop: ThemedShopPage } }),
+  overlays: [SyncPanel, PurchaseDialog],
+  headerItems: [WalletChip],
+  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, OrderDeepLinks],
 };
 
 const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
@@ -52,9 +68,9 @@ const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} /
 export const pageRoutes: RouteObject[] = [
   { index: true, element: <ThemedPage page="home" fallback={<HomePage />} /> },
   { path: 'search', element: placeholder('nav.search') },
-  { path: 'shop', element: <ThemedPage page="shop" fallback={placeholder('nav.shop')} /> },
-  { path: 'shop/history', element: placeholder('shop.nav.history') },
-  { path: 'shop/orders/:id', element: placeholder('nav.shop') },
+  { path: 'shop', element: <ThemedPage page="shop" fallback={<ShopPage />} /> },
+  { path: 'shop/history', element: <WalletHistoryPage /> },
+  { path: 'shop/orders/:id', element: <OrderPage /> },
   { path: 'servers', element: <ServersPage /> },
   { path: 'servers/:slug', element: <ServerDetailPage /> },
   { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
