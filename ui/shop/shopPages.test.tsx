@@ -112,7 +112,7 @@ describe('purchase dialog', () => {
     server.use(
       http.post(api('/shop/checkout'), async ({ request }) => {
         checkouts.push({ body: await request.json(), key: request.headers.get('idempotency-key') });
-        return HttpResponse.json({ orderId: 'ord_new-1', url: 'http://localhost:3000/pay/t', expiresAt: '2026-03-02T10:30:00Z' });
+        return HttpResponse.json({ orderId: 'ord_new-1', url: 'http://localhost:3000/shop/pay/t', expiresAt: '2026-03-02T10:30:00Z' });
       }),
       http.get(api('/shop/orders/ord_new-1'), () => HttpResponse.json(orderFixture({ id: 'ord_new-1' }))),
     );
@@ -145,7 +145,7 @@ describe('purchase dialog', () => {
       expect(checkouts).toHaveLength(1);
       expect(checkouts[0].body).toEqual({ packId: 'pack-1', withdrawalWaiver: true, returnTo: 'web' });
       expect(checkouts[0].key).toMatch(/^[0-9a-f]{32}$/);
-      expect(opened).toEqual(['http://localhost:3000/pay/t']);
+      expect(opened).toEqual(['http://localhost:3000/shop/pay/t']);
       expect(screen.queryByRole('dialog')).toBeNull();
       expect(await screen.findByText('En attente de ton paiement')).toBeInTheDocument();
     } finally {

@@ -60,7 +60,7 @@ export function paymentPage(summary: PaymentSummary): string {
 <dt>${escapeHtml(summary.packName)}</dt><dd>${coins} KCoins</dd>
 <dt>Total</dt><dd class="total" id="total">${escapeHtml(euros(summary.totalCents, summary.currency))}</dd>
 </dl>
-<form method="post" action="/pay/${escapeHtml(summary.token)}" id="payment-form">
+<form method="post" action="/shop/pay/${escapeHtml(summary.token)}" id="payment-form">
 <button type="submit" class="primary" name="outcome" value="pay" id="pay">Payer</button>
 <div class="row">
 <button type="submit" name="outcome" value="refuse" id="refuse">Carte refusée</button>

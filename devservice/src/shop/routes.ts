@@ -96,7 +96,7 @@ export function shopRoutes(app: FastifyInstance, ctx: ServiceContext): void {
         returnTo,
         requestKey,
         now: ctx.clock.now(),
-        payUrl: (token) => `${ctx.publicUrl()}/pay/${token}`,
+        payUrl: (token) => `${ctx.publicUrl()}/shop/pay/${token}`,
         returnUrl: (id) => (returnTo === 'app' ? APP_ORDER_LINK + id : `${webOrigin(ctx, request.headers.origin)}/#/shop/orders/${id}`),
       }),
     );
@@ -113,7 +113,7 @@ export function shopRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     return settle(ctx, record, 'cancelled').record.order;
   });
 
-  const pagePath = '/pay/:token';
+  const pagePath = '/shop/pay/:token';
   const unknownPage = (reply: FastifyReply) =>
     htmlPage(reply, 404, paymentMessagePage('Paiement introuvable', "Cette session de paiement n'existe pas. Relance l'achat depuis le launcher."));
 

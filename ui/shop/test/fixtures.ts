@@ -25,7 +25,7 @@ export function orderFixture(overrides: Partial<Order> = {}): Order {
     imageUrl: null,
     totalCents: 999,
     currency: 'EUR',
-    checkoutUrl: 'http://localhost:3000/pay/token',
+    checkoutUrl: 'http://localhost:3000/shop/pay/token',
     expiresAt: '2026-03-02T10:30:00.000Z',
     createdAt: '2026-03-02T10:00:00.000Z',
     paidAt: null,
