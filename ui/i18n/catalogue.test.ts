@@ -43,11 +43,11 @@ describe('translation catalogue', () => {
   const english = flatten(en);
   const listed = catalogueKeyList.flatMap(([section, , grouped]) => expand(section, grouped));
 
-  it('lists 587 distinct keys with the stated size of every section', () => {
+  it('lists 588 distinct keys with the stated size of every section', () => {
     for (const [section, count, grouped] of catalogueKeyList) {
       expect(expand(section, grouped), section).toHaveLength(count);
     }
-    expect(new Set(listed).size).toBe(587);
+    expect(new Set(listed).size).toBe(588);
   });
 
   it('holds every listed key, and only those, in both languages', () => {
