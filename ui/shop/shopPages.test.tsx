@@ -143,8 +143,8 @@ describe('purchase dialog', () => {
 
       await waitFor(() => expect(router.state.location.pathname).toBe('/shop/orders/ord_new-1'));
       expect(checkouts).toHaveLength(1);
-      expect(checkouts[0].body).toEqual({ packId: 'pack-1', withdrawalWaiver: true, returnTo: 'web' });
-      expect(checkouts[0].key).toMatch(/^[0-9a-f]{32}$/);
+      expect(checkouts[0]?.body).toEqual({ packId: 'pack-1', withdrawalWaiver: true, returnTo: 'web' });
+      expect(checkouts[0]?.key).toMatch(/^[0-9a-f]{32}$/);
       expect(opened).toEqual(['http://localhost:3000/shop/pay/t']);
       expect(screen.queryByRole('dialog')).toBeNull();
       expect(await screen.findByText('En attente de ton paiement')).toBeInTheDocument();

@@ -1,4 +1,4 @@
-import { escapeHtml } from '../auth/loginPage.ts';
+import { escapeHtml, standInPage } from '../auth/loginPage.ts';
 
 const STYLE = `
   :root { color-scheme: light; }
@@ -20,21 +20,7 @@ const STYLE = `
 `;
 
 function page(title: string, body: string): string {
-  return `<!doctype html>
-<html lang="fr">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>${escapeHtml(title)}</title>
-<style>${STYLE}</style>
-</head>
-<body>
-<main>
-${body}
-<footer>Page de paiement de développement — aucun paiement réel n'est effectué.</footer>
-</main>
-</body>
-</html>`;
+  return standInPage(title, STYLE, body, "Page de paiement de développement — aucun paiement réel n'est effectué.");
 }
 
 export interface PaymentSummary {

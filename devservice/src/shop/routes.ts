@@ -1,6 +1,7 @@
 import { endpoints } from '@kestrova/contracts';
 import type { FastifyInstance, FastifyReply } from 'fastify';
 import { type ServiceContext, requireUser } from '../context.ts';
+import { cursorPage } from '../cursorPage.ts';
 import { serve } from '../endpoint.ts';
 import { ApiFailure, failures, orThrow } from '../errors.ts';
 import { type Applied, type OrderEvent, type OrderRecord } from './orders.ts';
@@ -12,10 +13,6 @@ const REQUEST_KEY_HEADER = 'idempotency-key';
 const REQUEST_KEY = /^[\w-]{8,100}$/;
 
 const pageOutcomes: Record<string, OrderEvent> = { pay: 'paid', refuse: 'refused', abandon: 'abandoned' };
-
-/** Cursors name the last transaction handed out; movements added later at the head do not move the next page. */
-const encodeCursor = (id: string) => Buffer.from(id).toString('base64url');
-const decodeCursor = (cursor: string) => Buffer.from(cursor, 'base64url').toString();
 
 /** Tells the player's open launchers what changed; a repeated or late event tells nothing. */
 export function announce(ctx: ServiceContext, applied: Applied): void {
@@ -67,16 +64,7 @@ export function shopRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   serve(app, endpoints.walletHistory, async (request) => {
     const { user } = requireUser(ctx, request);
     const { cursor, limit = 20 } = request.query;
-    const all = shop().ledgers.of(user.profile.id).transactions();
-    let start = 0;
-    if (cursor !== undefined) {
-      const index = all.findIndex((transaction) => transaction.id === decodeCursor(cursor));
-      if (index < 0) throw new ApiFailure(400, 'invalid_cursor', 'Curseur de pagination invalide.');
-      start = index + 1;
-    }
-    const items = all.slice(start, start + limit);
-    const hasMore = start + limit < all.length;
-    return { items, nextCursor: hasMore && items.length > 0 ? encodeCursor(items[items.length - 1].id) : null };
+    return cursorPage(shop().ledgers.of(user.profile.id).transactions(), cursor, limit);
   });
 
   serve(app, endpoints.checkout, async (request) => {
