@@ -28,6 +28,9 @@ afterEach(async () => {
 /** Signs Lina in, then shows the launcher with this server active (its skin) and in this language. */
 async function signInWith(serverSlug, language) {
   await page.goto(webUrl);
+  // The language stored by an earlier test would rename the sign-in button.
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
   await page.getByRole('button', { name: 'Se connecter avec Discord' }).click();
   await page.waitForURL(`${serviceUrl}/auth/discord/login?**`);
   await page.locator('#account-usr-lina').click();
@@ -54,7 +57,9 @@ test('buys a pack: the dialog, checkout, payment in a second page, and the order
   const before = balanceIn(await walletChip().getAttribute('aria-label'));
   await page.waitForTimeout(600);
   await page.screenshot({ path: `${artifacts}shop-page-fr.png` });
-  await page.getByRole('heading', { name: 'Boutiques en jeu' }).scrollIntoViewIfNeeded();
+  await page.getByRole('button', { name: /Origin RP/ }).scrollIntoViewIfNeeded();
+  await page.mouse.wheel(0, 400);
+  await page.waitForTimeout(500);
   await page.screenshot({ path: `${artifacts}shop-in-game-fr.png` });
 
   const classic = page.locator('article', { has: page.getByRole('heading', { name: 'Pack Classique' }) });
@@ -109,6 +114,10 @@ test('the themed skin shows the packs as tiles and opens the same dialog, in Eng
   await page.getByRole('heading', { name: 'In-game shops' }).waitFor();
   await page.waitForTimeout(800);
   await page.screenshot({ path: `${artifacts}shop-themed-en.png` });
+  await page.getByRole('heading', { name: 'In-game shops' }).scrollIntoViewIfNeeded();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}shop-themed-items-en.png` });
+  await page.mouse.wheel(0, -2000);
   await tile.hover();
   await page.waitForTimeout(600);
   await page.screenshot({ path: `${artifacts}shop-themed-hover-en.png` });

@@ -47,11 +47,11 @@ function PackTile({ pack, index }: { pack: CoinPack; index: number }) {
     >
       {!featured && pack.imageUrl ? <img src={pack.imageUrl} alt="" className="absolute inset-0 size-full object-cover opacity-20" /> : null}
       {featured ? (
-        <div className="absolute right-[-6%] bottom-[-8%] w-[52%] origin-bottom-right motion-safe:transition-transform motion-safe:duration-500 motion-safe:group-hover:-rotate-6 motion-safe:group-hover:scale-105">
+        <div className="absolute right-[-4%] bottom-[-8%] w-[42%] origin-bottom-right motion-safe:transition-transform motion-safe:duration-500 motion-safe:group-hover:-rotate-6 motion-safe:group-hover:scale-105">
           {pack.imageUrl ? <img src={pack.imageUrl} alt="" className="w-full" /> : <CoinStackArt className="w-full drop-shadow-[0_12px_24px_rgba(0,0,0,0.5)]" />}
         </div>
       ) : null}
-      <div className="relative flex h-full flex-col p-6">
+      <div className={`relative flex h-full flex-col p-6 ${featured ? 'pr-[40%]' : ''}`}>
         <PackBadges pack={pack} />
         <h3 className="mt-auto font-display text-2xl font-extrabold tracking-tight text-white uppercase italic">{pack.name}</h3>
         <p className="text-sm font-semibold text-white/80">{t('bc.shop.coins', { amount: formatNumber(total) })}</p>

@@ -45,7 +45,7 @@ function webOrigin(ctx: ServiceContext, origin: string | undefined): string {
 function htmlPage(reply: FastifyReply, status: number, html: string) {
   return reply
     .header('cache-control', 'no-store')
-    .header('content-security-policy', "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'")
+    .header('content-security-policy', "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'")
     .header('referrer-policy', 'no-referrer')
     .code(status)
     .type('text/html; charset=utf-8')
