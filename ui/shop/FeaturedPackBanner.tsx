@@ -14,7 +14,9 @@ const ringScales = [1, 0.72, 0.46];
 function Ornament({ pack }: { pack: CoinPack }) {
   return (
     <div aria-hidden className="absolute inset-0">
-      <SeededArt seed={`pack-${pack.coins}`} className="absolute inset-0" />
+      <div className="absolute inset-0">
+        <SeededArt seed={`pack-${pack.coins}`} className="size-full" />
+      </div>
       <div className="absolute top-1/2 right-[8%] size-[260px] -translate-y-1/2">
         {ringScales.map((scale) => (
           <div key={scale} className="absolute inset-0 rounded-full border-2 border-warning/45" style={{ transform: `scale(${scale})` }} />

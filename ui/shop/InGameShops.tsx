@@ -25,7 +25,9 @@ function ItemCard({ item }: { item: ShopItem }) {
         {item.imageUrl ? (
           <img src={item.imageUrl} alt="" className="absolute inset-0 size-full object-cover" />
         ) : (
-          <SeededArt seed={item.slug} label={item.name} className="absolute inset-0" labelClassName="px-4 text-center text-base" />
+          <div className="absolute inset-0">
+            <SeededArt seed={item.slug} label={item.name} className="size-full" labelClassName="px-4 text-center text-base" />
+          </div>
         )}
       </div>
       <div className="flex flex-1 flex-col gap-1.5 p-4">

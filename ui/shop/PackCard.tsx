@@ -14,7 +14,9 @@ export function PackArt({ pack, className = '' }: { pack: CoinPack; className?: 
   if (pack.imageUrl) return <img src={pack.imageUrl} alt="" className={`object-cover ${className}`} />;
   return (
     <div className={`relative ${className}`}>
-      <SeededArt seed={`pack-${pack.coins}`} className="absolute inset-0" />
+      <div className="absolute inset-0">
+        <SeededArt seed={`pack-${pack.coins}`} className="size-full" />
+      </div>
       {/* Low in the picture, clear of the badges above it. */}
       <div className="absolute inset-x-0 bottom-[12%] flex justify-center">
         <CoinIcon className="size-12 drop-shadow-[0_6px_16px_rgba(0,0,0,0.45)]" />
