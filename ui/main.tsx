@@ -1,7 +1,7 @@
 import './styles.css';
 import './i18n/translator';
 import './settings/settingsStore';
-import { routes } from './app/composition';
+import { orderLinkInbox, routes } from './app/composition';
 import { AuthGate } from './session/AuthGate';
 import { takeBrowserCallbackUrl } from './session/callbackCapture';
 import { sessionStore } from './session/session';
@@ -12,5 +12,8 @@ import { start } from './shell/start';
 // A web sign-in comes back to this page's address; take it before the router reads it.
 const browserCallback = isDesktop ? null : takeBrowserCallbackUrl();
 if (browserCallback) void sessionStore.getState().handleCallbackUrl(browserCallback);
+
+// Order links can arrive before anyone is signed in (the launcher started by one).
+if (isDesktop) orderLinkInbox.start();
 
 start(<AppRoot routes={routes} AuthGate={AuthGate} />);

@@ -46,8 +46,11 @@ export const ShopOverview = record({
 });
 export type ShopOverview = Static<typeof ShopOverview>;
 
-/** KCoins; negative after a refund of coins already spent. */
-export const Wallet = record({ balance: Type.Integer() });
+/**
+ * `balance` in KCoins, negative after a refund of coins already spent. `revision` counts the
+ * wallet's movements: of two copies, the one with the higher revision is the newer.
+ */
+export const Wallet = record({ balance: Type.Integer(), revision: Count });
 export type Wallet = Static<typeof Wallet>;
 
 export const WalletTransaction = record({

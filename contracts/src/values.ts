@@ -53,6 +53,8 @@ export const serviceErrorCodes = [
   'server_unavailable',
   'rules_pending',
   'whitelist_required',
+  'order_not_pending',
+  'idempotency_conflict',
   // the service's own failures; injected_failure is a failure simulated for tests
   'internal_error',
   'injected_failure',

@@ -19,6 +19,7 @@ import { RealtimeHub } from './realtime/hub.ts';
 import { RequestLog } from './requestLog.ts';
 import { rulesRoutes } from './rules/routes.ts';
 import { serverRoutes } from './servers/routes.ts';
+import { shopRoutes } from './shop/routes.ts';
 import { Store } from './store.ts';
 import { ticketRoutes } from './tickets/routes.ts';
 import { controlGuard } from './testControl/guard.ts';
@@ -85,7 +86,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   void app.register(cors, {
     origin: (origin, callback) => callback(null, origin !== undefined && options.allowedOrigins.includes(origin)),
     methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE'],
-    allowedHeaders: ['Authorization', 'Content-Type'],
+    allowedHeaders: ['Authorization', 'Content-Type', 'Idempotency-Key'],
     credentials: false,
     maxAge: 600,
     strictPreflight: true,
@@ -110,6 +111,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   notificationRoutes(app, ctx);
   patchNoteRoutes(app, ctx);
   ticketRoutes(app, ctx);
+  shopRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);

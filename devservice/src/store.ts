@@ -10,6 +10,7 @@ import { seedTickets } from './seed/tickets.ts';
 import { offsetIso, seedAnchor } from './seed/time.ts';
 import { seedUsers } from './seed/users.ts';
 import { seedWhitelist } from './seed/whitelist.ts';
+import { seedShop, type ShopState } from './shop/state.ts';
 
 /** Everything the service knows; rebuilt from the seed on reset. */
 export interface Data {
@@ -32,6 +33,7 @@ export interface Data {
   appearance: LauncherAppearance;
   /** Categories, tickets and their uploaded images. */
   tickets: TicketData;
+  shop: ShopState;
   /** Counter for ids of records created after the seed. */
   nextId: number;
 }
@@ -92,6 +94,7 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     // A path is resolved against the service's public origin when answered.
     appearance: { loginImageUrl: '/media/login-backdrop.svg', loginImageFocusX: 62, loginImageFocusY: 40 },
     tickets: seedTickets(anchor),
+    shop: seedShop(anchor),
     nextId: 1,
   };
 }

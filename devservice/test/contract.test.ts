@@ -103,6 +103,19 @@ const calls: Call[] = [
   { endpoint: 'staffTicketSummary', request: asStaff('GET', '/staff/tickets/summary') },
   { endpoint: 'ticketAssignees', request: asStaff('GET', '/staff/tickets/tkt-1042/assignees') },
   { endpoint: 'updateTicket', request: asStaff('PATCH', '/staff/tickets/tkt-1042', { status: 'IN_PROGRESS' }) },
+  { endpoint: 'shop', request: asPlayer('GET', '/shop') },
+  { endpoint: 'featuredPack', request: asPlayer('GET', '/shop/featured') },
+  { endpoint: 'wallet', request: asPlayer('GET', '/me/wallet') },
+  { endpoint: 'walletHistory', request: asPlayer('GET', '/me/wallet/transactions?limit=30') },
+  { endpoint: 'checkout', request: asPlayer('POST', '/shop/checkout', { packId: 'pack-premium', withdrawalWaiver: true }) },
+  { endpoint: 'order', request: asPlayer('GET', '/shop/orders/ord_seed-lina-1') },
+  {
+    endpoint: 'cancelOrder',
+    request: async (service, player) => {
+      const checkout = await service.app.inject(asPlayer('POST', '/shop/checkout', { packId: 'pack-elite', withdrawalWaiver: true, returnTo: 'web' })(service, player));
+      return asPlayer('POST', `/shop/orders/${checkout.json().orderId}/cancel`)(service, player);
+    },
+  },
   { endpoint: 'logout', request: async (service) => asPlayer('POST', '/auth/logout')(service, await signIn(service, USER_IDS.player)) },
   { endpoint: 'logoutAll', request: async (service) => asPlayer('POST', '/auth/logout-all')(service, await signIn(service, USER_IDS.officer)) },
 ];

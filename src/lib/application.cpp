@@ -181,6 +181,8 @@ class Application {
     }
 
     void start(const std::vector<std::string>& args) {
+        const bool automation =
+            config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end();
         const std::string data_folder = app_folder(g_get_user_data_dir());
         LauncherParts parts{config_,
                             config::embedded_interface(),
@@ -191,7 +193,7 @@ class Application {
                             data_folder + "/webview",
                             app_folder(g_get_user_cache_dir()) + "/webview",
                             app_,
-                            config_.automation_allowed && std::find(args.begin(), args.end(), "--automation") != args.end(),
+                            automation,
                             ShellOperations::Hooks{[this](int code) { end_process(code); },
                                                    [this] { restart(); },
                                                    [this] { save_window_state(); }},
@@ -201,7 +203,12 @@ class Application {
             fail_start(launcher.error());
         }
         launcher_ = std::move(launcher).value();
-        if (auto url = deep_link_from_arguments(args)) {
+        // A test build driven by WebDriver gets its flag besides the link the system would pass.
+        auto link_args = args;
+        if (automation) {
+            std::erase(link_args, std::string("--automation"));
+        }
+        if (auto url = deep_link_from_arguments(link_args)) {
             launcher_->operations().set_current_deep_link(*url);
         }
 

@@ -39,6 +39,8 @@ export const queryKeys = {
   },
   shop: {
     all: () => ['shop'] as const,
+    overview: () => ['shop', 'overview'] as const,
+    featured: () => ['shop', 'featured'] as const,
     orders: () => ['shop', 'orders'] as const,
     order: (id: string) => ['shop', 'orders', id] as const,
   },

@@ -26,7 +26,17 @@ import { NotFoundPage } from '../shell/routing/NotFoundPage';
 import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { createThemeRegistry } from '../shell/theme/themeRegistry';
+import { FeaturedPackBanner } from '../shop/FeaturedPackBanner';
+import { createOrderLinkInbox } from '../shop/orderLinks';
+import { shellDeepLinks, useOrderDeepLinks } from '../shop/OrderDeepLinks';
+import { OrderPage } from '../shop/OrderPage';
+import { PackRow } from '../shop/PackRow';
+import { PurchaseDialog } from '../shop/PurchaseDialog';
 import { shopSubscription } from '../shop/shopRealtime';
+import { ShopPage } from '../shop/ShopPage';
+import { ThemedShopPage } from '../shop/ThemedShopPage';
+import { WalletChip } from '../shop/WalletChip';
+import { WalletHistoryPage } from '../shop/WalletHistoryPage';
 import { StaffTicketDesk } from '../staff/StaffTicketDesk';
 import { MyTicketsPage } from '../tickets/MyTicketsPage';
 import { NewTicketPage } from '../tickets/NewTicketPage';
@@ -43,14 +53,24 @@ function RealtimeChannel() {
 }
 
 // Sections of the general home drawn by other features; the featured pack and the packs row belong to the shop.
-const homeSlots: HomeSlots = {};
+const homeSlots: HomeSlots = { FeaturedPack: FeaturedPackBanner, Packs: PackRow };
+
+/** Order links from the payment page, kept from the start of the process until someone signed in can open them. */
+export const orderLinkInbox = createOrderLinkInbox(shellDeepLinks);
+
+function OrderDeepLinks() {
+  useOrderDeepLinks(orderLinkInbox);
+  return null;
+}
 
 const frame: Frame = {
   useServers: useServerList,
-  themes: createThemeRegistry({ crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage, suivi: SuiviPage } }),
-  overlays: [SyncPanel],
-  headerItems: [NotificationCenter],
-  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks],
+  themes: createThemeRegistry({
+    crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage, suivi: SuiviPage, shop: ThemedShopPage },
+  }),
+  overlays: [SyncPanel, PurchaseDialog],
+  headerItems: [WalletChip, NotificationCenter],
+  backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks, OrderDeepLinks],
 };
 
 const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
@@ -59,9 +79,9 @@ const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} /
 export const pageRoutes: RouteObject[] = [
   { index: true, element: <ThemedPage page="home" fallback={<GeneralHome slots={homeSlots} />} /> },
   { path: 'search', element: placeholder('nav.search') },
-  { path: 'shop', element: <ThemedPage page="shop" fallback={placeholder('nav.shop')} /> },
-  { path: 'shop/history', element: placeholder('shop.nav.history') },
-  { path: 'shop/orders/:id', element: placeholder('nav.shop') },
+  { path: 'shop', element: <ThemedPage page="shop" fallback={<ShopPage />} /> },
+  { path: 'shop/history', element: <WalletHistoryPage /> },
+  { path: 'shop/orders/:id', element: <OrderPage /> },
   { path: 'servers', element: <ServersPage /> },
   { path: 'servers/:slug', element: <ServerDetailPage /> },
   { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },

@@ -54,6 +54,10 @@ describe('date and number formats', () => {
     applyLanguage('en');
     expect(formatMoney(1999)).toBe('€19.99');
     expect(formatMoney(500, 'USD')).toBe('$5.00');
+    // Whole units for a currency without minor units.
+    expect(formatMoney(1500, 'JPY')).toBe('¥1,500');
+    expect(formatMoney(7, 'EUR')).toBe('€0.07');
+    expect(formatMoney(-250, 'EUR')).toBe('-€2.50');
     expect(formatNumber(1234567)).toBe('1,234,567');
     expect(formatLongDay('2026-01-15T23:30:00Z')).toBe('Friday, January 16 · 12:30 AM');
   });

@@ -29,11 +29,23 @@ function dateFormat(kind: string, options: Intl.DateTimeFormatOptions, language 
   return cached(`${language}:date:${kind}`, () => new Intl.DateTimeFormat(language, { ...options, timeZone }));
 }
 
+/** An amount in the currency's smallest unit as an exact decimal text ("1999", 2 digits → "19.99"). */
+function minorUnitsText(amount: number, digits: number): string {
+  const sign = amount < 0 ? '-' : '';
+  const units = String(Math.abs(Math.trunc(amount))).padStart(digits + 1, '0');
+  return digits === 0 ? sign + units : `${sign}${units.slice(0, -digits)}.${units.slice(-digits)}`;
+}
+
+/**
+ * Money stays an integer of the smallest unit until it is shown: the formatter
+ * gets an exact decimal text (no division), with the currency's own number of digits.
+ */
 export function formatMoney(cents: number, currency: string = brandConfig.currency): string {
   const language = currentLanguage();
-  return cached(`${language}:money:${currency}`, () => new Intl.NumberFormat(language, { style: 'currency', currency })).format(
-    cents / 100,
-  );
+  const formatter = cached(`${language}:money:${currency}`, () => new Intl.NumberFormat(language, { style: 'currency', currency }));
+  const digits = formatter.resolvedOptions().maximumFractionDigits ?? 2;
+  // Intl formats decimal texts exactly; the DOM typings still ask for a number.
+  return formatter.format(minorUnitsText(cents, digits) as unknown as number);
 }
 
 export function formatNumber(n: number): string {

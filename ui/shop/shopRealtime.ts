@@ -1,19 +1,25 @@
-// Pushed order and wallet changes replace the cached copies at once.
+// Pushed order and wallet changes replace the cached copies at once, unless the cache already holds a newer one.
 import { queryKeys } from '../api/queryKeys';
 import { realtimeEvents } from '../realtime/realtimeEvents';
-import { isPayloadObject, type RealtimeSubscription } from '../realtime/realtimeSubscriber';
+import { type RealtimeSubscription } from '../realtime/realtimeSubscriber';
+import { newerOrder, newerWallet } from './freshness';
+import { orderDecoder, walletDecoder, type Order, type Wallet } from './records';
 
 export const shopSubscription: RealtimeSubscription = ({ queryClient }) => ({
   handlers: {
     [realtimeEvents.ORDER_UPDATED](payload) {
-      if (!isPayloadObject(payload) || typeof payload.id !== 'string') return;
+      const decoded = orderDecoder(payload);
+      if (!decoded.ok) return;
+      const order = decoded.value;
       // Created even when no screen has loaded it, so opening the order shows the pushed state.
-      queryClient.setQueryData(queryKeys.shop.order(payload.id), payload);
+      queryClient.setQueryData<Order>(queryKeys.shop.order(order.id), (current) => newerOrder(current, order));
       void queryClient.invalidateQueries({ queryKey: queryKeys.shop.orders(), exact: true });
     },
     [realtimeEvents.WALLET_UPDATED](payload) {
-      if (!isPayloadObject(payload) || !Number.isInteger(payload.balance)) return;
-      queryClient.setQueryData(queryKeys.wallet.all(), payload);
+      const decoded = walletDecoder(payload);
+      if (!decoded.ok) return;
+      const wallet = decoded.value;
+      queryClient.setQueryData<Wallet>(queryKeys.wallet.all(), (current) => newerWallet(current, wallet));
       void queryClient.invalidateQueries({ queryKey: queryKeys.wallet.history() });
     },
   },

@@ -50,22 +50,27 @@ function badgeOf(user: UserRecord, canUseLauncher: boolean): string {
   return names.length ? `<span class="badge">${escapeHtml(names.join(', '))}</span>` : '';
 }
 
-function page(title: string, body: string): string {
+/** A stand-in page of an outside service: one card with its own style and a footer saying what it is. */
+export function standInPage(title: string, style: string, body: string, footer: string): string {
   return `<!doctype html>
 <html lang="fr">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${escapeHtml(title)}</title>
-<style>${STYLE}</style>
+<style>${style}</style>
 </head>
 <body>
 <main>
 ${body}
-<footer>Page de connexion de développement — aucune donnée n'est envoyée à Discord.</footer>
+<footer>${escapeHtml(footer)}</footer>
 </main>
 </body>
 </html>`;
+}
+
+function page(title: string, body: string): string {
+  return standInPage(title, STYLE, body, "Page de connexion de développement — aucune donnée n'est envoyée à Discord.");
 }
 
 export interface LoginPageAccount {

@@ -1,13 +1,10 @@
 import { endpoints } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import { type ServiceContext, requireUser } from '../context.ts';
+import { cursorPage } from '../cursorPage.ts';
 import { serve } from '../endpoint.ts';
-import { ApiFailure, failures } from '../errors.ts';
+import { failures } from '../errors.ts';
 import { markRead, notificationsOf } from './feed.ts';
-
-/** Cursors name the last item handed out; items added later at the head do not move the next page. */
-const encodeCursor = (id: string) => Buffer.from(id).toString('base64url');
-const decodeCursor = (cursor: string) => Buffer.from(cursor, 'base64url').toString();
 
 export function notificationRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   serve(app, endpoints.notifications, async (request) => {
@@ -15,19 +12,7 @@ export function notificationRoutes(app: FastifyInstance, ctx: ServiceContext): v
     const { filter = 'all', cursor, limit = 20 } = request.query;
     const all = notificationsOf(ctx, user.profile.id);
     const listed = filter === 'unread' ? all.filter((n) => n.readAt === null) : all;
-    let start = 0;
-    if (cursor !== undefined) {
-      const index = listed.findIndex((n) => n.id === decodeCursor(cursor));
-      if (index < 0) throw new ApiFailure(400, 'invalid_cursor', 'Curseur de pagination invalide.');
-      start = index + 1;
-    }
-    const items = listed.slice(start, start + limit);
-    const hasMore = start + limit < listed.length;
-    return {
-      items,
-      nextCursor: hasMore && items.length > 0 ? encodeCursor(items[items.length - 1].id) : null,
-      unreadCount: all.filter((n) => n.readAt === null).length,
-    };
+    return { ...cursorPage(listed, cursor, limit), unreadCount: all.filter((n) => n.readAt === null).length };
   });
 
   serve(app, endpoints.readNotification, async (request) => {

@@ -7,6 +7,7 @@ import { ApiFailure, failures } from '../errors.ts';
 import type { WhitelistRecord } from '../model.ts';
 import { createNotification } from '../notifications/feed.ts';
 import { publishNote, type NoteDraft } from '../content/patchNotes.ts';
+import { shopControlRoutes } from '../shop/routes.ts';
 import { packKey } from '../store.ts';
 
 export const TEST_PREFIX = '/__test';
@@ -337,4 +338,6 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     ctx.requestLog.clear();
     return reply.code(204).send();
   });
+
+  shopControlRoutes(app, ctx, TEST_PREFIX);
 }

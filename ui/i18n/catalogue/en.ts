@@ -507,6 +507,7 @@ export const en: CatalogueShape = {
       createdAt: "Placed on",
       paidAt: "Paid on",
       refundedAt: "Refunded on",
+      badLink: "This order link isn't valid.",
     },
   },
   tickets: {

@@ -505,6 +505,7 @@ export const fr = {
       createdAt: "Passée le",
       paidAt: "Payée le",
       refundedAt: "Remboursée le",
+      badLink: "Ce lien de commande n'est pas valide.",
     },
   },
   tickets: {
