@@ -114,8 +114,9 @@ test('the themed skin shows the packs as tiles and opens the same dialog, in Eng
   await page.getByRole('heading', { name: 'In-game shops' }).waitFor();
   await page.waitForTimeout(800);
   await page.screenshot({ path: `${artifacts}shop-themed-en.png` });
-  await page.getByRole('heading', { name: 'In-game shops' }).scrollIntoViewIfNeeded();
-  await page.waitForTimeout(400);
+  await page.mouse.move(640, 400);
+  await page.mouse.wheel(0, 700);
+  await page.waitForTimeout(500);
   await page.screenshot({ path: `${artifacts}shop-themed-items-en.png` });
   await page.mouse.wheel(0, -2000);
   await tile.hover();
