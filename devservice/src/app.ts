@@ -19,6 +19,9 @@ import { RequestLog } from './requestLog.ts';
 import { rulesRoutes } from './rules/routes.ts';
 import { serverRoutes } from './servers/routes.ts';
 import { Store } from './store.ts';
+import { gameAccountRoutes } from './account/routes.ts';
+import { customsRoutes } from './customs/routes.ts';
+import { whitelistRoutes } from './whitelist/routes.ts';
 import { controlGuard } from './testControl/guard.ts';
 import { TEST_PREFIX, testControlRoutes } from './testControl/routes.ts';
 
@@ -106,6 +109,9 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   serverRoutes(app, ctx);
   rulesRoutes(app, ctx);
   notificationRoutes(app, ctx);
+  whitelistRoutes(app, ctx);
+  customsRoutes(app, ctx);
+  gameAccountRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);
