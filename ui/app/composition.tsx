@@ -19,8 +19,11 @@ import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { ClearOfRail, createThemeRegistry } from '../shell/theme/themeRegistry';
 import { shopSubscription } from '../shop/shopRealtime';
 import { ticketSubscription } from '../tickets/ticketRealtime';
+import { WhitelistPage } from '../whitelist/WhitelistPage';
+import { whitelistSubscription } from '../whitelist/whitelistRealtime';
+import { GameAccountOverlay, openGameAccountDialog } from '../account/GameAccountDialog';
 
-const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription];
+const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription, whitelistSubscription];
 const readAccessToken = () => sessionStore.getState().accessToken;
 
 function RealtimeChannel() {
@@ -41,7 +44,8 @@ function ThemedHome() {
 const frame: Frame = {
   useServers: useServerList,
   themes: createThemeRegistry({ crimson: { home: ThemedHome } }),
-  overlays: [SyncPanel],
+  overlays: [SyncPanel, GameAccountOverlay],
+  openGameAccount: openGameAccountDialog,
   headerItems: [],
   backgroundTasks: [RealtimeChannel, BackgroundAssetChecks],
 };
@@ -57,7 +61,7 @@ export const pageRoutes: RouteObject[] = [
   { path: 'shop/orders/:id', element: placeholder('nav.shop') },
   { path: 'servers', element: <ServersPage /> },
   { path: 'servers/:slug', element: <ServerDetailPage /> },
-  { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
+  { path: 'servers/:slug/whitelist', element: <WhitelistPage /> },
   { path: 'rules', element: <RulesPage /> },
   { path: 'rules/:id', element: <RulesPage /> },
   { path: 'patch-notes', element: placeholder('nav.patchNotes') },
