@@ -20,6 +20,8 @@ import { ClearOfRail, createThemeRegistry } from '../shell/theme/themeRegistry';
 import { shopSubscription } from '../shop/shopRealtime';
 import { ticketSubscription } from '../tickets/ticketRealtime';
 import { WhitelistPage } from '../whitelist/WhitelistPage';
+import { ApplicationsDesk } from '../staff/ApplicationsDesk';
+import { InterviewsPage } from '../staff/InterviewsPage';
 import { whitelistSubscription } from '../whitelist/whitelistRealtime';
 import { GameAccountOverlay, openGameAccountDialog } from '../account/GameAccountDialog';
 
@@ -69,9 +71,9 @@ export const pageRoutes: RouteObject[] = [
   { path: 'tickets', element: placeholder('tickets.title') },
   { path: 'tickets/new', element: placeholder('tickets.new') },
   { path: 'tickets/:id', element: placeholder('nav.tickets') },
-  { path: 'customs/applications', element: placeholder('nav.applications') },
-  { path: 'customs/applications/:id', element: placeholder('nav.applications') },
-  { path: 'customs/interviews', element: placeholder('nav.interviews') },
+  { path: 'customs/applications', element: <ApplicationsDesk /> },
+  { path: 'customs/applications/:id', element: <ApplicationsDesk /> },
+  { path: 'customs/interviews', element: <InterviewsPage /> },
   { path: 'customs/tickets', element: placeholder('tickets.customsTitle') },
   { path: 'customs/tickets/:id', element: placeholder('tickets.customsTitle') },
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
