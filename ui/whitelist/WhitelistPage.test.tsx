@@ -1,7 +1,7 @@
 import { configure, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { toastStore } from '../shell/toasts/toastStore';
 import { renderApp, serverFixture } from '../test/renderApp';
@@ -87,6 +87,8 @@ function serveWhitelist(initial: WhitelistOverview, answer: (sent: Sent) => Resp
 
 // The page reads the server, then its overview: two round trips before anything shows.
 configure({ asyncUtilTimeout: 4000 });
+// Whole-page renders on a busy machine: the first one compiles the frame.
+vi.setConfig({ testTimeout: 15_000 });
 
 const open = () => renderApp({ entries: ['/servers/nova/whitelist'] });
 const toastTitles = () => toastStore.getState().toasts.map((toast) => toast.title);
