@@ -44,7 +44,7 @@ function InterviewRow({ interview }: { interview: CustomsInterview }) {
       title={t('customs.open')}
       className="flex items-center gap-3 rounded-xl border border-line bg-surface-raised px-4 py-2.5 transition-colors hover:border-line-strong"
     >
-      <span className="w-12 shrink-0 font-display text-[15px] font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
+      <span className="w-[4.5rem] shrink-0 whitespace-nowrap font-display text-[15px] font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
       <Avatar name={interview.user.displayName} image={interview.user.avatarUrl} size={32} />
       <span className="min-w-0 flex-1">
         <span className="block truncate text-sm font-medium text-ink">{interview.user.displayName}</span>

@@ -84,8 +84,9 @@ export function WhitelistPage() {
   const failed = server.isError || overview.isError;
   const attempt = overview.data?.application?.attempt ?? 1;
   return (
-    <div className="mx-auto w-full max-w-3xl space-y-6 px-8 pt-2 pb-10">
+    <div className="px-8 pb-10">
       <PageHeader title={t('whitelist.title')} />
+      <div className="mx-auto w-full max-w-3xl space-y-6 pt-2">
       <div className="space-y-1">
         <Link to={`/servers/${encodeURIComponent(slug)}`} className="inline-flex items-center gap-1.5 text-[13px] font-medium text-ink-muted transition-colors hover:text-ink">
           <ArrowLeft aria-hidden className="size-3.5" />
@@ -108,6 +109,7 @@ export function WhitelistPage() {
       ) : (
         <Skeleton className="h-64 w-full" />
       )}
+      </div>
     </div>
   );
 }
