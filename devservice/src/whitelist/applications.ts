@@ -57,32 +57,18 @@ export function changeDeadlineOf(booking: BookingRecord, questionnaire: Question
 
 export function bookingView(booking: BookingRecord, questionnaire: Questionnaire, now: number): InterviewBooking {
   const deadline = changeDeadlineOf(booking, questionnaire);
-  return {
-    id: booking.id,
-    slotId: booking.slotId,
-    startsAt: booking.startsAt,
-    endsAt: booking.endsAt,
-    location: booking.location,
-    status: booking.status,
-    hostName: booking.hostName,
-    canChange: booking.status === 'BOOKED' && now < deadline,
-    changeDeadline: new Date(deadline).toISOString(),
-  };
+  const { applicationId: _application, hostId: _host, remindedAt: _reminded, ...shown } = booking;
+  return { ...shown, canChange: booking.status === 'BOOKED' && now < deadline, changeDeadline: new Date(deadline).toISOString() };
 }
 
 function applicationView(data: WhitelistData, application: ApplicationRecord, questionnaire: Questionnaire, now: number): WhitelistApplication {
   const booking = bookingOf(data, application);
+  const { userId: _user, serverId: _server, bookingId: _booking, moves, decisions, ...shown } = application;
   return {
-    id: application.id,
-    attempt: application.attempt,
-    status: application.status,
-    submittedAt: application.submittedAt,
-    decidedAt: application.decidedAt,
-    retryAvailableAt: application.retryAvailableAt,
-    answers: application.answers,
-    decisions: application.decisions.map(({ stage, result, publicReason, createdAt }) => ({ stage, result, publicReason, createdAt })),
+    ...shown,
+    decisions: decisions.map(({ stage, result, publicReason, createdAt }) => ({ stage, result, publicReason, createdAt })),
     booking: booking ? bookingView(booking, questionnaire, now) : null,
-    changesLeft: Math.max(0, questionnaire.config.maxReschedules - application.moves),
+    changesLeft: Math.max(0, questionnaire.config.maxReschedules - moves),
   };
 }
 
