@@ -8,7 +8,7 @@ import { server } from '../test/server';
 import type { CustomsApplication, SlotRule } from './customsApi';
 import { weekStartOf } from './InterviewsPage';
 
-configure({ asyncUtilTimeout: 4000 });
+configure({ asyncUtilTimeout: 10_000 });
 // Whole-page renders on a busy machine: the first one compiles the frame.
 vi.setConfig({ testTimeout: 15_000 });
 

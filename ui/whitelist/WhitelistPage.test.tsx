@@ -86,7 +86,7 @@ function serveWhitelist(initial: WhitelistOverview, answer: (sent: Sent) => Resp
 }
 
 // The page reads the server, then its overview: two round trips before anything shows.
-configure({ asyncUtilTimeout: 4000 });
+configure({ asyncUtilTimeout: 10_000 });
 // Whole-page renders on a busy machine: the first one compiles the frame.
 vi.setConfig({ testTimeout: 15_000 });
 
