@@ -8,6 +8,7 @@ export * from './common';
 export * from './servers';
 export * from './rules';
 export * from './whitelist';
+export * from './answers';
 export * from './content';
 export * from './notifications';
 export * from './tickets';

@@ -55,6 +55,16 @@ export const serviceErrorCodes = [
   'whitelist_required',
   'order_not_pending',
   'idempotency_conflict',
+  'applications_closed',
+  'application_locked',
+  'invalid_application_state',
+  'slot_unavailable',
+  'booking_deadline_passed',
+  'too_many_reschedules',
+  'retry_not_available',
+  'decision_conflict',
+  'invalid_slot_rule',
+  'invalid_link_code',
   // the service's own failures; injected_failure is a failure simulated for tests
   'internal_error',
   'injected_failure',
@@ -106,6 +116,7 @@ export const decisionStages = ['QUESTIONNAIRE', 'INTERVIEW'] as const;
 export const decisionResults = ['APPROVED', 'REJECTED'] as const;
 export const bookingStatuses = ['BOOKED', 'CANCELLED', 'RESCHEDULED', 'COMPLETED', 'NO_SHOW'] as const;
 export const answerErrorCodes = ['required', 'too_short', 'too_long', 'invalid_option', 'single_choice_only', 'wrong_type'] as const;
+export type AnswerErrorCode = (typeof answerErrorCodes)[number];
 
 export const patchNoteTags = ['FEATURE', 'FIX', 'BALANCE', 'CONTENT', 'EVENT', 'TECHNICAL'] as const;
 

@@ -22,6 +22,9 @@ import { serverRoutes } from './servers/routes.ts';
 import { shopRoutes } from './shop/routes.ts';
 import { Store } from './store.ts';
 import { ticketRoutes } from './tickets/routes.ts';
+import { gameAccountRoutes } from './account/routes.ts';
+import { customsRoutes } from './customs/routes.ts';
+import { whitelistRoutes } from './whitelist/routes.ts';
 import { controlGuard } from './testControl/guard.ts';
 import { TEST_PREFIX, testControlRoutes } from './testControl/routes.ts';
 
@@ -112,6 +115,9 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   patchNoteRoutes(app, ctx);
   ticketRoutes(app, ctx);
   shopRoutes(app, ctx);
+  whitelistRoutes(app, ctx);
+  customsRoutes(app, ctx);
+  gameAccountRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
   if (options.testControl) testControlRoutes(app, ctx);

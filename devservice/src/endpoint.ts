@@ -1,5 +1,20 @@
 import type { AnswerOf, BodyOf, Endpoint, ParamsOf, QueryOf } from '@kestrova/contracts';
+import { Ajv } from 'ajv';
+import addFormats from 'ajv-formats';
 import type { FastifyInstance, FastifyReply, FastifyRequest, FastifySchema, RouteShorthandOptions } from 'fastify';
+
+/**
+ * Bodies are JSON and are checked as sent: the framework's coercion would turn a one-item list
+ * into a text (or a text into a list) where a field takes either.
+ */
+function checker(coerceTypes: false | 'array'): Ajv {
+  const ajv = new Ajv({ coerceTypes, useDefaults: true, removeAdditional: false, allErrors: false });
+  addFormats.default(ajv);
+  return ajv;
+}
+const bodyChecker = checker(false);
+/** Path and query keys arrive as text and are read as the schema's numbers. */
+const addressChecker = checker('array');
 
 export type EndpointRequest<E extends Endpoint> = FastifyRequest<{ Params: ParamsOf<E>; Querystring: QueryOf<E>; Body: BodyOf<E> }>;
 
@@ -24,6 +39,7 @@ export function serve<E extends Endpoint>(app: FastifyInstance, endpoint: E, han
     method: endpoint.method,
     url: endpoint.path,
     schema,
+    ...(endpoint.body ? { validatorCompiler: ({ schema: part, httpPart }) => (httpPart === 'body' ? bodyChecker : addressChecker).compile(part) } : {}),
     handler: async (request, reply) => {
       const answer = await handler(request as unknown as EndpointRequest<E>, reply);
       return answer === undefined ? reply.code(204).send() : answer;

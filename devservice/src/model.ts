@@ -1,5 +1,19 @@
 /** Records kept by the service; what it answers with is declared by the API contract. */
-import type { LaunchInstruction, Role, Rulebook, RulebookVersion, ServerDetail, ServerSummary, UserProfile } from '@kestrova/contracts';
+import type {
+  Answers,
+  ApplicationStatus,
+  InterviewBooking,
+  LaunchInstruction,
+  Role,
+  Rulebook,
+  RulebookVersion,
+  ServerDetail,
+  ServerSummary,
+  SlotRule,
+  StaffDecision,
+  UserProfile,
+  WhitelistOverview,
+} from '@kestrova/contracts';
 
 export interface UserRecord {
   profile: UserProfile;
@@ -28,14 +42,51 @@ export interface ServerRecord extends Omit<ServerSummary, 'playerState' | 'unrea
   packs: PackLayout[];
 }
 
-export type WhitelistStage = 'IN_REVIEW' | 'INTERVIEW_TO_SCHEDULE' | 'INTERVIEW_SCHEDULED' | 'APPROVED' | 'REJECTED';
-
-export interface WhitelistRecord {
+/** One attempt of a user on a whitelisted server; the newest attempt is the current one. */
+export interface ApplicationRecord {
+  id: string;
   userId: string;
   serverId: string;
-  stage: WhitelistStage;
-  interviewAt: string | null;
+  attempt: number;
+  status: ApplicationStatus;
+  answers: Answers;
+  submittedAt: string | null;
+  decidedAt: string | null;
   retryAvailableAt: string | null;
+  decisions: DecisionRecord[];
+  /** The current booking, if any. */
+  bookingId: string | null;
+  /** Moves made on this attempt. */
+  moves: number;
+}
+
+export interface DecisionRecord extends StaffDecision {
+  decidedById: string;
+}
+
+export interface BookingRecord extends Pick<InterviewBooking, 'id' | 'slotId' | 'startsAt' | 'endsAt' | 'location' | 'status' | 'hostName'> {
+  applicationId: string;
+  hostId: string | null;
+  remindedAt: string | null;
+}
+
+export type SlotRuleRecord = Omit<SlotRule, 'serverName'>;
+
+export interface Questionnaire extends Pick<WhitelistOverview, 'isOpen' | 'questions' | 'config'> {
+  serverId: string;
+}
+
+export interface WhitelistData {
+  questionnaires: Questionnaire[];
+  applications: ApplicationRecord[];
+  bookings: BookingRecord[];
+  slotRules: SlotRuleRecord[];
+}
+
+export interface LinkCode {
+  accountId: string;
+  accountName: string;
+  expiresAt: number;
 }
 
 export interface RulebookRecord extends Pick<Rulebook, 'id' | 'title' | 'serverId' | 'content'> {

@@ -1,6 +1,6 @@
-import type { LauncherAppearance, Notification, NotificationPrefs } from '@kestrova/contracts';
+import type { GameAccount, LauncherAppearance, Notification, NotificationPrefs } from '@kestrova/contracts';
 import type { TicketData } from './tickets/model.ts';
-import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from './model.ts';
+import type { Acceptance, LinkCode, RulebookRecord, ServerRecord, UserRecord, WhitelistData } from './model.ts';
 import { buildPack, type Pack } from './assets/packs.ts';
 import { seedNotificationPrefs, seedNotifications } from './seed/notifications.ts';
 import { seedPatchNoteReads, seedPatchNotes, type PatchNoteRecord } from './seed/patchNotes.ts';
@@ -17,7 +17,11 @@ export interface Data {
   anchor: number;
   users: Map<string, UserRecord>;
   servers: ServerRecord[];
-  whitelist: WhitelistRecord[];
+  whitelist: WhitelistData;
+  /** Per user. */
+  gameAccounts: Map<string, GameAccount>;
+  /** Codes a game server hands out to link a game account, by code. */
+  linkCodes: Map<string, LinkCode>;
   rulebooks: RulebookRecord[];
   acceptances: Acceptance[];
   /** Per user, newest first. */
@@ -83,6 +87,8 @@ export function seedData(settings: SeedSettings, previous?: Data): Data {
     users: new Map(seedUsers().map((user) => [user.profile.id, user])),
     servers,
     whitelist: seedWhitelist(anchor),
+    gameAccounts: new Map(),
+    linkCodes: new Map(),
     rulebooks: seedRulebooks(anchor),
     acceptances: seedAcceptances(anchor),
     notifications,

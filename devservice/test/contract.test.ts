@@ -5,7 +5,8 @@ import type { InjectOptions } from 'fastify';
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { USER_IDS } from '../src/seed/users.ts';
-import { authHeader, pickAccount, pkcePair, newService, signIn, type Grant } from './helpers.ts';
+import { sampleAnswers } from '../src/seed/whitelist.ts';
+import { authHeader, control, pickAccount, pkcePair, newService, signIn, type Grant } from './helpers.ts';
 import { PNG, multipart } from './ticketFixtures.ts';
 
 const ISO_INSTANT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$/;
@@ -31,9 +32,20 @@ const asPlayer = (method: InjectOptions['method'], url: string, payload?: object
   ...(payload === undefined ? {} : { payload }),
 });
 
-/** The same as a staff member who handles every ticket. */
+/** A call made by the admin, who handles every ticket and reviews every whitelisted server. */
 const asStaff = (method: InjectOptions['method'], url: string, payload?: object) => async (service: Service): Promise<InjectOptions> =>
   asPlayer(method, url, payload)(service, await signIn(service, USER_IDS.admin));
+
+async function firstSlot(service: Service, player: Grant, serverId: string): Promise<string> {
+  const slots = await service.app.inject({ url: `/whitelist/${serverId}/slots`, headers: authHeader(player.accessToken) });
+  return slots.json()[1].id;
+}
+
+/** The player's current application on a server, as the desk lists it. */
+async function applicationId(service: Service, serverId: string): Promise<string> {
+  const list = (await service.app.inject(await asStaff('GET', `/customs/applications?scope=all&serverId=${serverId}`)(service))).json();
+  return list.items.filter((item: { user: { id: string } }) => item.user.id === USER_IDS.player).at(-1).id;
+}
 
 /** One call of each route the service serves, chosen so the answers show every variant the seed holds. */
 const calls: Call[] = [
@@ -83,37 +95,49 @@ const calls: Call[] = [
     endpoint: 'saveNotificationPrefs',
     request: asPlayer('PUT', '/me/notification-preferences', { ANNOUNCEMENT: { inApp: true, native: false, sound: false } }),
   },
-  { endpoint: 'ticketCategories', request: asPlayer('GET', '/tickets/categories') },
-  { endpoint: 'tickets', request: asPlayer('GET', '/tickets') },
-  { endpoint: 'ticket', request: asPlayer('GET', '/tickets/tkt-1042') },
+  { endpoint: 'whitelist', request: asPlayer('GET', '/whitelist/srv-equinoxe') },
+  { endpoint: 'whitelist', request: asPlayer('GET', '/whitelist/srv-cendres') },
+  { endpoint: 'interviewSlots', request: asPlayer('GET', '/whitelist/srv-meridien/slots') },
+  { endpoint: 'saveDraft', request: asPlayer('PUT', '/whitelist/srv-nova/draft', { answers: sampleAnswers('srv-nova') }) },
+  { endpoint: 'submitApplication', request: asPlayer('POST', '/whitelist/srv-nova/submit') },
   {
-    endpoint: 'uploadAttachment',
-    request: (_service, player) => {
-      const form = multipart([{ field: 'file', fileName: 'capture.png', type: 'image/png', bytes: PNG }]);
-      return { method: 'POST', url: '/tickets/uploads', payload: form.payload, headers: { ...authHeader(player.accessToken), ...form.headers } };
+    endpoint: 'restartApplication',
+    request: async (service, player) => {
+      await control(service, '/whitelist', { userId: USER_IDS.player, serverId: 'srv-cendres', status: 'REJECTED', retryAvailableAt: '2026-01-01T00:00:00.000Z' }, 'PUT');
+      return asPlayer('POST', '/whitelist/srv-cendres/restart')(service, player);
     },
   },
   {
-    endpoint: 'openTicket',
-    request: asPlayer('POST', '/tickets', { categoryId: 'tcat-whitelist', serverId: 'srv-origin', subject: 'Entretien manqué', body: 'Je me suis déconnecté.', attachmentKeys: [] }),
+    endpoint: 'bookInterview',
+    request: async (service, player) => asPlayer('POST', '/whitelist/srv-meridien/booking', { slotId: (await firstSlot(service, player, 'srv-meridien')) })(service, player),
   },
-  { endpoint: 'replyToTicket', request: asPlayer('POST', '/tickets/tkt-1038/messages', { body: 'Des nouvelles ?', attachmentKeys: [] }) },
-  { endpoint: 'closeTicket', request: asPlayer('POST', '/tickets/tkt-1038/close') },
-  { endpoint: 'staffTickets', request: asStaff('GET', '/staff/tickets?pageSize=50&status=active') },
-  { endpoint: 'staffTicketSummary', request: asStaff('GET', '/staff/tickets/summary') },
-  { endpoint: 'ticketAssignees', request: asStaff('GET', '/staff/tickets/tkt-1042/assignees') },
-  { endpoint: 'updateTicket', request: asStaff('PATCH', '/staff/tickets/tkt-1042', { status: 'IN_PROGRESS' }) },
-  { endpoint: 'shop', request: asPlayer('GET', '/shop') },
-  { endpoint: 'featuredPack', request: asPlayer('GET', '/shop/featured') },
-  { endpoint: 'wallet', request: asPlayer('GET', '/me/wallet') },
-  { endpoint: 'walletHistory', request: asPlayer('GET', '/me/wallet/transactions?limit=30') },
-  { endpoint: 'checkout', request: asPlayer('POST', '/shop/checkout', { packId: 'pack-premium', withdrawalWaiver: true }) },
-  { endpoint: 'order', request: asPlayer('GET', '/shop/orders/ord_seed-lina-1') },
   {
-    endpoint: 'cancelOrder',
-    request: async (service, player) => {
-      const checkout = await service.app.inject(asPlayer('POST', '/shop/checkout', { packId: 'pack-elite', withdrawalWaiver: true, returnTo: 'web' })(service, player));
-      return asPlayer('POST', `/shop/orders/${checkout.json().orderId}/cancel`)(service, player);
+    endpoint: 'moveInterview',
+    request: async (service, player) => asPlayer('PUT', '/whitelist/srv-meridien/booking', { slotId: (await firstSlot(service, player, 'srv-meridien')) })(service, player),
+  },
+  { endpoint: 'cancelInterview', request: asPlayer('DELETE', '/whitelist/srv-meridien/booking') },
+  {
+    endpoint: 'linkGameAccount',
+    request: async (service, player) => asPlayer('POST', '/me/game-account', { code: (await control(service, '/game-account/codes', { accountName: 'Marius_D' })).json().code })(service, player),
+  },
+  { endpoint: 'gameAccount', request: asPlayer('GET', '/me/game-account') },
+  { endpoint: 'unlinkGameAccount', request: asPlayer('DELETE', '/me/game-account') },
+  { endpoint: 'customsServers', request: asStaff('GET', '/customs/servers') },
+  { endpoint: 'customsApplications', request: asStaff('GET', '/customs/applications?scope=all&pageSize=100') },
+  { endpoint: 'customsApplication', request: async (service) => asStaff('GET', `/customs/applications/${await applicationId(service, 'srv-cendres')}`)(service) },
+  {
+    endpoint: 'decideApplication',
+    request: async (service) =>
+      asStaff('POST', `/customs/applications/${await applicationId(service, 'srv-solstice')}/decision`, { stage: 'QUESTIONNAIRE', result: 'APPROVED', publicReason: null, internalNote: ' ' })(service),
+  },
+  { endpoint: 'customsInterviews', request: asStaff('GET', '/customs/interviews?from=2026-03-02T00:00:00.000Z&to=2026-03-09T00:00:00.000Z') },
+  { endpoint: 'slotRules', request: asStaff('GET', '/customs/slot-rules') },
+  { endpoint: 'addSlotRule', request: asStaff('POST', '/customs/slot-rules', { serverId: 'srv-nova', date: '2026-03-10', startTime: '18:00', endTime: '19:00' }) },
+  {
+    endpoint: 'removeSlotRule',
+    request: async (service) => {
+      const rules = (await service.app.inject(await asStaff('GET', '/customs/slot-rules')(service))).json();
+      return asStaff('DELETE', `/customs/slot-rules/${rules.at(-1).id}`)(service);
     },
   },
   { endpoint: 'logout', request: async (service) => asPlayer('POST', '/auth/logout')(service, await signIn(service, USER_IDS.player)) },

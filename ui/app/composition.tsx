@@ -2,6 +2,7 @@
 // frame shows (pages, floating panels, header items, background tasks) and which
 // features handle the realtime events. The frame and the data layer know none of them.
 import type { RouteObject } from 'react-router-dom';
+import { GameAccountOverlay, openGameAccountDialog } from '../account/GameAccountDialog';
 import { GeneralHome, type HomeSlots } from '../content/GeneralHome';
 import { LoreEntryPage } from '../content/lore/LoreEntryPage';
 import { LorePage } from '../content/lore/LorePage';
@@ -14,9 +15,9 @@ import { notificationSubscription } from '../notifications/notificationRealtime'
 import { RealtimeBridge } from '../realtime/RealtimeBridge';
 import { RulesPage } from '../rules/RulesPage';
 import { ServerDetailPage } from '../servers/ServerDetailPage';
+import { useServerList } from '../servers/serverList';
 import { ServersPage } from '../servers/ServersPage';
 import { SyncPanel } from '../servers/SyncPanel';
-import { useServerList } from '../servers/serverList';
 import { BackgroundAssetChecks } from '../servers/useBackgroundChecks';
 import { sessionStore, useSession } from '../session/session';
 import { SettingsPage } from '../settings/SettingsPage';
@@ -27,24 +28,28 @@ import { PlaceholderPage } from '../shell/routing/PlaceholderPage';
 import { redirectHome, ThemedPage } from '../shell/routing/ThemedPage';
 import { createThemeRegistry } from '../shell/theme/themeRegistry';
 import { FeaturedPackBanner } from '../shop/FeaturedPackBanner';
-import { createOrderLinkInbox } from '../shop/orderLinks';
 import { shellDeepLinks, useOrderDeepLinks } from '../shop/OrderDeepLinks';
+import { createOrderLinkInbox } from '../shop/orderLinks';
 import { OrderPage } from '../shop/OrderPage';
 import { PackRow } from '../shop/PackRow';
 import { PurchaseDialog } from '../shop/PurchaseDialog';
-import { shopSubscription } from '../shop/shopRealtime';
 import { ShopPage } from '../shop/ShopPage';
+import { shopSubscription } from '../shop/shopRealtime';
 import { ThemedShopPage } from '../shop/ThemedShopPage';
 import { WalletChip } from '../shop/WalletChip';
 import { WalletHistoryPage } from '../shop/WalletHistoryPage';
+import { ApplicationsDesk } from '../staff/ApplicationsDesk';
+import { InterviewsPage } from '../staff/InterviewsPage';
 import { StaffTicketDesk } from '../staff/StaffTicketDesk';
 import { MyTicketsPage } from '../tickets/MyTicketsPage';
 import { NewTicketPage } from '../tickets/NewTicketPage';
 import { SuiviPage } from '../tickets/SuiviPage';
 import { TicketPage } from '../tickets/TicketPage';
 import { ticketSubscription } from '../tickets/ticketRealtime';
+import { WhitelistPage } from '../whitelist/WhitelistPage';
+import { whitelistSubscription } from '../whitelist/whitelistRealtime';
 
-const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription];
+const realtimeSubscriptions = [notificationSubscription, shopSubscription, ticketSubscription, whitelistSubscription];
 const readAccessToken = () => sessionStore.getState().accessToken;
 
 function RealtimeChannel() {
@@ -68,7 +73,8 @@ const frame: Frame = {
   themes: createThemeRegistry({
     crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage, suivi: SuiviPage, shop: ThemedShopPage },
   }),
-  overlays: [SyncPanel, PurchaseDialog],
+  overlays: [SyncPanel, PurchaseDialog, GameAccountOverlay],
+  openGameAccount: openGameAccountDialog,
   headerItems: [WalletChip, NotificationCenter],
   backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks, OrderDeepLinks],
 };
@@ -84,7 +90,7 @@ export const pageRoutes: RouteObject[] = [
   { path: 'shop/orders/:id', element: <OrderPage /> },
   { path: 'servers', element: <ServersPage /> },
   { path: 'servers/:slug', element: <ServerDetailPage /> },
-  { path: 'servers/:slug/whitelist', element: placeholder('whitelist.title') },
+  { path: 'servers/:slug/whitelist', element: <WhitelistPage /> },
   { path: 'rules', element: <RulesPage /> },
   { path: 'rules/:id', element: <RulesPage /> },
   { path: 'patch-notes', element: <PatchNotesPage /> },
@@ -92,9 +98,9 @@ export const pageRoutes: RouteObject[] = [
   { path: 'tickets', element: <MyTicketsPage /> },
   { path: 'tickets/new', element: <NewTicketPage /> },
   { path: 'tickets/:id', element: <TicketPage /> },
-  { path: 'customs/applications', element: placeholder('nav.applications') },
-  { path: 'customs/applications/:id', element: placeholder('nav.applications') },
-  { path: 'customs/interviews', element: placeholder('nav.interviews') },
+  { path: 'customs/applications', element: <ApplicationsDesk /> },
+  { path: 'customs/applications/:id', element: <ApplicationsDesk /> },
+  { path: 'customs/interviews', element: <InterviewsPage /> },
   { path: 'customs/tickets', element: <StaffTicketDesk /> },
   { path: 'customs/tickets/:id', element: <StaffTicketDesk /> },
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },

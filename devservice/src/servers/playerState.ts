@@ -1,10 +1,11 @@
 import type { PlayerState } from '@kestrova/contracts';
-import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistRecord } from '../model.ts';
+import type { Acceptance, RulebookRecord, ServerRecord, UserRecord, WhitelistData } from '../model.ts';
+import { bookingOf, currentApplication } from '../whitelist/applications.ts';
 
 export interface PlayerFacts {
   rulebooks: RulebookRecord[];
   acceptances: Acceptance[];
-  whitelist: WhitelistRecord[];
+  whitelist: WhitelistData;
 }
 
 export function currentVersion(rulebook: RulebookRecord) {
@@ -37,19 +38,23 @@ export function playerStateOf(user: UserRecord, server: ServerRecord, facts: Pla
     }
   }
   if (server.accessType === 'FREE_ACCESS') return { kind: 'READY' };
-  const application = facts.whitelist.find((w) => w.userId === userId && w.serverId === server.id);
-  switch (application?.stage) {
+  const application = currentApplication(facts.whitelist, userId, server.id);
+  switch (application?.status) {
     case undefined:
+    case 'NOT_STARTED':
       return { kind: 'WHITELIST_REQUIRED' };
-    case 'IN_REVIEW':
+    case 'QUESTIONNAIRE_SUBMITTED':
       return { kind: 'WHITELIST_IN_REVIEW' };
     case 'INTERVIEW_TO_SCHEDULE':
       return { kind: 'INTERVIEW_TO_SCHEDULE' };
-    case 'INTERVIEW_SCHEDULED':
-      return application.interviewAt ? { kind: 'INTERVIEW_SCHEDULED', at: application.interviewAt } : { kind: 'INTERVIEW_TO_SCHEDULE' };
+    case 'INTERVIEW_SCHEDULED': {
+      const booking = bookingOf(facts.whitelist, application);
+      return booking ? { kind: 'INTERVIEW_SCHEDULED', at: booking.startsAt } : { kind: 'INTERVIEW_TO_SCHEDULE' };
+    }
+    case 'QUESTIONNAIRE_REJECTED':
     case 'REJECTED':
       return { kind: 'WHITELIST_REJECTED', retryAvailableAt: application.retryAvailableAt };
-    case 'APPROVED':
+    case 'ACCEPTED':
       return { kind: 'READY' };
   }
 }

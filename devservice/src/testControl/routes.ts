@@ -1,10 +1,12 @@
-import { notificationTypes, patchNoteTags, realtimeEventNames, type NotificationType, type RealtimeEventName, type RealtimePayloads } from '@kestrova/contracts';
+import { applicationStatuses, notificationTypes, patchNoteTags, realtimeEventNames, type ApplicationStatus, type NotificationType, type RealtimeEventName, type RealtimePayloads } from '@kestrova/contracts';
 import type { FastifyInstance } from 'fastify';
 import type { FileFault } from '../assets/faults.ts';
 import { packSummary, publishPack } from '../assets/packs.ts';
 import { type ServiceContext, isoNow } from '../context.ts';
 import { ApiFailure, failures } from '../errors.ts';
-import type { WhitelistRecord } from '../model.ts';
+import { randomToken } from '../crypto.ts';
+import { sampleAnswers } from '../seed/whitelist.ts';
+import { linkCode, sendInterviewReminders } from '../whitelist/reminders.ts';
 import { createNotification } from '../notifications/feed.ts';
 import { publishNote, type NoteDraft } from '../content/patchNotes.ts';
 import { shopControlRoutes } from '../shop/routes.ts';
@@ -289,32 +291,71 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     },
   );
 
-  app.put<{ Body: { userId: string; serverId: string; stage: WhitelistRecord['stage'] | 'NONE'; interviewAt?: string | null; retryAvailableAt?: string | null } }>(
+  app.put<{ Body: { userId: string; serverId: string; status: ApplicationStatus | 'NONE'; retryAvailableAt?: string | null } }>(
     `${TEST_PREFIX}/whitelist`,
     {
       schema: {
         body: {
           type: 'object',
-          required: ['userId', 'serverId', 'stage'],
+          required: ['userId', 'serverId', 'status'],
           properties: {
             userId: { type: 'string' },
             serverId: { type: 'string' },
-            stage: { type: 'string', enum: ['NONE', 'IN_REVIEW', 'INTERVIEW_TO_SCHEDULE', 'INTERVIEW_SCHEDULED', 'APPROVED', 'REJECTED'] },
-            interviewAt: { type: ['string', 'null'], format: 'date-time' },
+            // A scheduled interview needs a slot: book one through the player's calls instead.
+            status: { type: 'string', enum: ['NONE', ...applicationStatuses.filter((status) => status !== 'INTERVIEW_SCHEDULED')] },
             retryAvailableAt: { type: ['string', 'null'], format: 'date-time' },
           },
         },
       },
     },
     async (request, reply) => {
-      const { userId, serverId, stage, interviewAt = null, retryAvailableAt = null } = request.body;
+      const { userId, serverId, status, retryAvailableAt = null } = request.body;
       knownUser(userId);
-      const data = ctx.store.data;
-      data.whitelist = data.whitelist.filter((w) => !(w.userId === userId && w.serverId === serverId));
-      if (stage !== 'NONE') data.whitelist.push({ userId, serverId, stage, interviewAt, retryAvailableAt });
+      const whitelist = ctx.store.data.whitelist;
+      whitelist.applications = whitelist.applications.filter((a) => !(a.userId === userId && a.serverId === serverId));
+      if (status !== 'NONE') {
+        whitelist.applications.push({
+          id: ctx.store.newId('app'),
+          userId,
+          serverId,
+          attempt: 1,
+          status,
+          answers: status === 'NOT_STARTED' ? {} : sampleAnswers(serverId),
+          submittedAt: status === 'NOT_STARTED' ? null : isoNow(ctx),
+          decidedAt: null,
+          retryAvailableAt,
+          decisions: [],
+          bookingId: null,
+          moves: 0,
+        });
+      }
       return reply.code(204).send();
     },
   );
+
+  /** A game server's link code, as shown to a player joining with an unlinked game account. */
+  app.post<{ Body: { accountName: string; accountId?: string; ttlSeconds?: number } }>(`${TEST_PREFIX}/game-account/codes`, {
+    schema: {
+      body: {
+        type: 'object',
+        required: ['accountName'],
+        properties: {
+          accountName: { type: 'string', minLength: 1, maxLength: 64 },
+          accountId: { type: 'string', minLength: 1, maxLength: 64 },
+          ttlSeconds: { type: 'integer', minimum: 1, maximum: 86400 },
+        },
+      },
+    },
+  }, async (request, reply) => {
+    const { accountName, accountId = `nw-${randomToken(6)}`, ttlSeconds = 600 } = request.body;
+    const code = linkCode();
+    const expiresAt = ctx.clock.now() + ttlSeconds * 1000;
+    ctx.store.data.linkCodes.set(code, { accountId, accountName, expiresAt });
+    return reply.code(201).send({ code, accountId, expiresAt: new Date(expiresAt).toISOString() });
+  });
+
+  /** Sends the reminders of interviews starting within a day, once per booking. */
+  app.post(`${TEST_PREFIX}/whitelist/reminders`, async () => ({ sent: sendInterviewReminders(ctx) }));
 
   app.put<{ Body: { loginImageUrl: string | null; loginImageFocusX: number; loginImageFocusY: number } }>(`${TEST_PREFIX}/appearance`, {
     schema: {

@@ -1,0 +1,90 @@
+import { CalendarX } from 'lucide-react';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { dayKey, formatShortDay, formatTime } from '../i18n/formats';
+import { EmptyState } from '../shell/elements/EmptyState';
+import { Skeleton } from '../shell/elements/Skeleton';
+import type { InterviewSlot } from './records';
+import { useInterviewSlots } from './whitelistApi';
+
+interface SlotPickerProps {
+  serverId: string;
+  /** The slot already booked, left out of the choice. */
+  excludeSlotId?: string;
+  confirmLabel: string;
+  pending: boolean;
+  onConfirm(slot: InterviewSlot): void;
+}
+
+/** Slots grouped by day in the community's time zone, in the order received. */
+export function groupSlotsByDay(slots: readonly InterviewSlot[]): InterviewSlot[][] {
+  const groups = new Map<string, InterviewSlot[]>();
+  for (const slot of slots) {
+    const key = dayKey(slot.startsAt);
+    groups.set(key, [...(groups.get(key) ?? []), slot]);
+  }
+  return [...groups.values()];
+}
+
+export function SlotPicker({ serverId, excludeSlotId, confirmLabel, pending, onConfirm }: SlotPickerProps) {
+  const { t } = useTranslation();
+  const slots = useInterviewSlots(serverId);
+  const [day, setDay] = useState(0);
+  const [chosen, setChosen] = useState<InterviewSlot | null>(null);
+  if (slots.isPending) return <Skeleton className="h-40 w-full" />;
+  const days = groupSlotsByDay((slots.data ?? []).filter((slot) => slot.id !== excludeSlotId));
+  if (days.length === 0) return <EmptyState icon={CalendarX} title={t('whitelist.schedule.noSlots')} />;
+  const shown = days[Math.min(day, days.length - 1)] ?? [];
+  return (
+    <div className="space-y-4">
+      <div role="tablist" className="flex gap-2 overflow-x-auto pb-1">
+        {days.map((group, index) => (
+          <button
+            key={group[0]?.id ?? index}
+            role="tab"
+            type="button"
+            aria-selected={group === shown}
+            onClick={() => {
+              setDay(index);
+              setChosen(null);
+            }}
+            className={`shrink-0 rounded-xl border px-3.5 py-2 text-left transition-colors ${
+              group === shown ? 'border-accent bg-accent/12 text-ink' : 'border-line text-ink-muted hover:bg-white/[0.04]'
+            }`}
+          >
+            <span className="block text-sm font-semibold capitalize">{group[0] ? formatShortDay(group[0].startsAt) : null}</span>
+            <span className="block text-xs text-ink-faint">{t('whitelist.schedule.slots', { count: group.length })}</span>
+          </button>
+        ))}
+      </div>
+      <div className="grid grid-cols-[repeat(auto-fill,minmax(120px,1fr))] gap-2">
+        {shown.map((slot) => (
+          <button
+            key={slot.id}
+            type="button"
+            aria-pressed={chosen?.id === slot.id}
+            onClick={() => setChosen(slot)}
+            className={`rounded-xl border px-3 py-2.5 text-center transition-colors ${
+              chosen?.id === slot.id ? 'border-accent bg-accent text-white' : 'border-line-strong bg-surface text-ink hover:border-accent/60'
+            }`}
+          >
+            <span className="block font-display text-[15px] font-semibold tabular-nums">{formatTime(slot.startsAt)}</span>
+            <span className={`block truncate text-xs ${chosen?.id === slot.id ? 'text-white/80' : 'text-ink-faint'}`}>
+              {slot.hostName ? t('whitelist.schedule.with', { name: slot.hostName }) : t('whitelist.schedule.remaining', { count: slot.remaining })}
+            </span>
+          </button>
+        ))}
+      </div>
+      <div className="flex justify-end">
+        <button
+          type="button"
+          disabled={chosen === null || pending}
+          onClick={() => chosen && onConfirm(chosen)}
+          className="h-10 rounded-xl bg-accent px-5 text-sm font-semibold text-white transition-colors hover:bg-accent-strong disabled:opacity-50"
+        >
+          {confirmLabel}
+        </button>
+      </div>
+    </div>
+  );
+}
