@@ -95,6 +95,39 @@ const calls: Call[] = [
     endpoint: 'saveNotificationPrefs',
     request: asPlayer('PUT', '/me/notification-preferences', { ANNOUNCEMENT: { inApp: true, native: false, sound: false } }),
   },
+  { endpoint: 'ticketCategories', request: asPlayer('GET', '/tickets/categories') },
+  { endpoint: 'tickets', request: asPlayer('GET', '/tickets') },
+  { endpoint: 'ticket', request: asPlayer('GET', '/tickets/tkt-1042') },
+  {
+    endpoint: 'uploadAttachment',
+    request: (_service, player) => {
+      const form = multipart([{ field: 'file', fileName: 'capture.png', type: 'image/png', bytes: PNG }]);
+      return { method: 'POST', url: '/tickets/uploads', payload: form.payload, headers: { ...authHeader(player.accessToken), ...form.headers } };
+    },
+  },
+  {
+    endpoint: 'openTicket',
+    request: asPlayer('POST', '/tickets', { categoryId: 'tcat-whitelist', serverId: 'srv-origin', subject: 'Entretien manqué', body: 'Je me suis déconnecté.', attachmentKeys: [] }),
+  },
+  { endpoint: 'replyToTicket', request: asPlayer('POST', '/tickets/tkt-1038/messages', { body: 'Des nouvelles ?', attachmentKeys: [] }) },
+  { endpoint: 'closeTicket', request: asPlayer('POST', '/tickets/tkt-1038/close') },
+  { endpoint: 'staffTickets', request: asStaff('GET', '/staff/tickets?pageSize=50&status=active') },
+  { endpoint: 'staffTicketSummary', request: asStaff('GET', '/staff/tickets/summary') },
+  { endpoint: 'ticketAssignees', request: asStaff('GET', '/staff/tickets/tkt-1042/assignees') },
+  { endpoint: 'updateTicket', request: asStaff('PATCH', '/staff/tickets/tkt-1042', { status: 'IN_PROGRESS' }) },
+  { endpoint: 'shop', request: asPlayer('GET', '/shop') },
+  { endpoint: 'featuredPack', request: asPlayer('GET', '/shop/featured') },
+  { endpoint: 'wallet', request: asPlayer('GET', '/me/wallet') },
+  { endpoint: 'walletHistory', request: asPlayer('GET', '/me/wallet/transactions?limit=30') },
+  { endpoint: 'checkout', request: asPlayer('POST', '/shop/checkout', { packId: 'pack-premium', withdrawalWaiver: true }) },
+  { endpoint: 'order', request: asPlayer('GET', '/shop/orders/ord_seed-lina-1') },
+  {
+    endpoint: 'cancelOrder',
+    request: async (service, player) => {
+      const checkout = await service.app.inject(asPlayer('POST', '/shop/checkout', { packId: 'pack-elite', withdrawalWaiver: true, returnTo: 'web' })(service, player));
+      return asPlayer('POST', `/shop/orders/${checkout.json().orderId}/cancel`)(service, player);
+    },
+  },
   { endpoint: 'whitelist', request: asPlayer('GET', '/whitelist/srv-equinoxe') },
   { endpoint: 'whitelist', request: asPlayer('GET', '/whitelist/srv-cendres') },
   { endpoint: 'interviewSlots', request: asPlayer('GET', '/whitelist/srv-meridien/slots') },
