@@ -15,7 +15,7 @@ beforeEach(() => {
 });
 
 const sectionTitles = () =>
-  within(screen.getByRole('tabpanel'))
+  within(within(screen.getByRole('main')).getByRole('tabpanel'))
     .getAllByRole('heading', { level: 2 })
     .map((heading) => heading.textContent);
 

@@ -179,7 +179,7 @@ describe('whitelist interview and outcome', () => {
     const sent = serveWhitelist(scheduled, () => scheduled, slots);
     open();
     await userEvent.click(await screen.findByRole('button', { name: 'Déplacer' }));
-    const tabs = await screen.findAllByRole('tab');
+    const tabs = await within(screen.getByRole('main')).findAllByRole('tab');
     expect(tabs.map((tab) => tab.textContent)).toEqual(['mar. 10 mars1 créneau', 'mer. 11 mars1 créneau']);
     expect(screen.getByRole('button', { name: /avec Hugo/ })).toBeInTheDocument();
     const confirm = screen.getByRole('button', { name: 'Déplacer vers ce créneau' });
