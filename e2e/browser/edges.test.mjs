@@ -2,32 +2,18 @@
 // the middle of a session and coming back, the themed skin's server switch, and
 // every page on a small screen.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { openBrowser } from '../support/chromium.mjs';
-import { resetService, serviceUrl, webUrl } from '../support/service.mjs';
-
-const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-mkdirSync(artifacts, { recursive: true });
+import { afterEach, test } from 'node:test';
+import { browserArtifacts as artifacts, freshPagePerTest } from '../support/browserPage.mjs';
+import { serviceUrl, webUrl } from '../support/service.mjs';
 
 const offlineTitle = 'Serveur Kestrova injoignable';
 
-let browser;
 let page;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await resetService();
-  page = await browser.context.newPage();
+freshPagePerTest((fresh) => {
+  page = fresh;
 });
 afterEach(async () => {
-  await browser.context.setOffline(false);
-  await page.close();
+  await page.context().setOffline(false);
 });
 
 async function signInAsLina() {
@@ -55,7 +41,7 @@ test('an outage shows one notice, keeps the session, and clears when the service
   await page.goto(`${webUrl}/#/servers`);
   await page.getByRole('article').first().waitFor();
 
-  await browser.context.setOffline(true);
+  await page.context().setOffline(true);
   await page.getByRole('link', { name: 'Atlas' }).click();
   await page.getByText(offlineTitle).waitFor({ timeout: 15000 });
   await page.waitForTimeout(1500);
@@ -64,7 +50,7 @@ test('an outage shows one notice, keeps the session, and clears when the service
   assert.equal(await page.locator('li', { hasText: 'Impossible de joindre' }).count(), 0, 'no error toast on top of the notice');
   await page.screenshot({ path: `${artifacts}edges-outage.png` });
 
-  await browser.context.setOffline(false);
+  await page.context().setOffline(false);
   await page.getByRole('status').getByRole('button', { name: 'Réessayer' }).click();
   await page.getByText(offlineTitle).waitFor({ state: 'detached', timeout: 15000 });
   // The page that could not load arrives by itself, and the player is still signed in.

@@ -2,27 +2,13 @@
 // shop through the purchase dialog, paying on the stand-in payment page in a
 // second page, and the order and the balance following live; the themed shop.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { openBrowser } from '../support/chromium.mjs';
-import { resetService, serviceUrl, webUrl } from '../support/service.mjs';
+import { test } from 'node:test';
+import { browserArtifacts as artifacts, freshPagePerTest } from '../support/browserPage.mjs';
+import { serviceUrl, webUrl } from '../support/service.mjs';
 
-const artifacts = fileURLToPath(new URL('../artifacts/', import.meta.url));
-
-let browser;
 let page;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await resetService();
-  page = await browser.context.newPage();
-});
-afterEach(async () => {
-  await page.close();
+freshPagePerTest((fresh) => {
+  page = fresh;
 });
 
 /** Signs Lina in, then shows the launcher with this server active (its skin) and in this language. */

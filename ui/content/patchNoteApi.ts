@@ -83,6 +83,16 @@ export function usePatchNote(slug: string) {
   });
 }
 
+/** A cached page of notes, or one note, with the note of this id read. */
+function markedRead(cached: unknown, id: string): unknown {
+  if (typeof cached !== 'object' || cached === null) return cached;
+  const record = cached as { id?: unknown; items?: unknown };
+  if (Array.isArray(record.items)) {
+    return { ...record, items: record.items.map((item: { id?: unknown }) => (item?.id === id ? { ...item, isRead: true } : item)) };
+  }
+  return record.id === id ? { ...record, isRead: true } : cached;
+}
+
 /**
  * Marks the note on screen read, once per note while the page stays open: a
  * refetch that still answers "unread" (it raced the read call) sends nothing
@@ -97,12 +107,15 @@ export function useMarkNoteRead(note: Pick<PatchNoteSummary, 'id' | 'isRead'> | 
     if (!unread || id === undefined || sent.current.has(id)) return;
     sent.current.add(id);
     authorizedRequest(`/patch-notes/${encodeURIComponent(id)}/read`, { method: 'POST' }).then(
-      () =>
-        Promise.all([
+      () => {
+        // Cached lists show it read at once; going back to one must not flash the old badge.
+        queryClient.setQueriesData({ queryKey: queryKeys.patchNotes.all() }, (cached: unknown) => markedRead(cached, id));
+        return Promise.all([
           queryClient.invalidateQueries({ queryKey: queryKeys.patchNotes.all() }),
           // The servers' unread counts follow.
           queryClient.invalidateQueries({ queryKey: queryKeys.servers.all() }),
-        ]),
+        ]);
+      },
       () => undefined,
     );
   }, [id, unread, queryClient]);

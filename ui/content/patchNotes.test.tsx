@@ -128,6 +128,27 @@ describe('patch-note page', () => {
     expect(calls.reads).toBe(1);
   });
 
+  it('shows the note read in the cached list at once, before the list is fetched again', async () => {
+    serveServers();
+    serveNote();
+    let listRead = false;
+    server.use(
+      http.get(`${apiBaseUrl}/patch-notes`, async () => {
+        // The refetch after reading is slow: what shows first is the cache.
+        if (listRead) await delay(3000);
+        return HttpResponse.json(pageOf([noteFixture('n1', { isRead: listRead })]));
+      }),
+    );
+    const { router, queryClient } = renderApp({ entries: ['/patch-notes'] });
+    expect(await screen.findByText('Nouveau')).toBeInTheDocument();
+    await router.navigate('/patch-notes/n1');
+    await waitFor(() => expect(queryClient.getQueryData<{ isRead: boolean }>(queryKeys.patchNotes.detail('n1'))?.isRead).toBe(true));
+    listRead = true;
+    await router.navigate('/patch-notes');
+    await screen.findByRole('toolbar');
+    expect(screen.queryByText('Nouveau')).toBeNull();
+  });
+
   it('sends nothing for a note already read', async () => {
     serveServers();
     const calls = serveNote({ isRead: true, version: '2.4', summary: 'Résumé', tags: ['FIX'] });
