@@ -32,6 +32,11 @@ const packs = ['origin-core', 'origin-vehicles'];
 // The detail page's play button carries its label in its only tabular-figures span.
 const playButtonLabel = `const s = document.querySelector('main button span.tabular-nums'); return s ? s.textContent : null;`;
 const clickPlayButton = `const s = document.querySelector('main button span.tabular-nums'); if (s) s.closest('button').click(); return !!s;`;
+const clickPlayButtonLabelled = (prefix) =>
+  `const s = document.querySelector('main button span.tabular-nums');
+   if (!s || !s.textContent.startsWith(${JSON.stringify(prefix)})) return false;
+   s.closest('button').click();
+   return true;`;
 // The floating sync panel's card whose title starts with `title`, as text.
 const panelCard = (title) =>
   `const live = document.querySelector('[aria-live="polite"]');
@@ -216,8 +221,8 @@ test('a download that keeps failing shows the error card; Retry brings the pack 
     await control('DELETE', '/files/requests');
 
     await openServerPage(launcher);
-    await waitFor(async () => (await launcher.execute(playButtonLabel))?.startsWith('Mettre à jour ('), { what: 'the update label' });
-    assert.equal(await launcher.execute(clickPlayButton), true);
+    // Read and click in one step: the page may still re-render between two separate calls.
+    await waitFor(() => launcher.execute(clickPlayButtonLabelled('Mettre à jour (')), { what: 'the update button' });
     const errorCard = await waitFor(() => launcher.execute(panelCard('Ressources de Origin RP non téléchargées')), {
       timeoutMs: 30000,
       what: 'the error card',
