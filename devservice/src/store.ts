@@ -114,7 +114,7 @@ export class Store {
   }
 
   /** Takes back data saved by an earlier run; parts it did not save keep their seeded value. */
-  restore(saved: Omit<Data, 'packs' | 'seededPacks'>): void {
+  restore(saved: Partial<Omit<Data, 'packs' | 'seededPacks'>>): void {
     this.data = { ...this.data, ...saved, packs: this.data.packs, seededPacks: this.data.seededPacks };
   }
 

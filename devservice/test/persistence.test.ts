@@ -37,6 +37,11 @@ describe('state kept across restarts', () => {
     assert.equal(await unreadCount(second, grant.accessToken), 0);
     const renewed = await postJson(second, '/auth/refresh', { refreshToken: grant.refreshToken });
     assert.equal(renewed.statusCode, 200, renewed.body);
+    // Every area still answers after a restart, whatever its state is made of.
+    for (const path of ['/me/wallet', '/shop', '/tickets', '/patch-notes', '/whitelist/srv-nova', '/servers']) {
+      const answer = await getAuthed(second, path, grant.accessToken);
+      assert.equal(answer.statusCode, 200, `${path}: ${answer.body}`);
+    }
     await second.app.close();
 
     const third = await serviceKeepingStateIn(file, true);

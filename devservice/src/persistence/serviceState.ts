@@ -10,9 +10,20 @@ export type SavedData = Omit<Data, 'packs' | 'seededPacks'>;
 const READ_ONLY = new Set(['GET', 'HEAD', 'OPTIONS']);
 const SAVE_DELAY_MS = 200;
 
+/** Holds only data a structured clone brings back as it was: no instance of a class of ours. */
+function isPlainData(value: unknown): boolean {
+  if (typeof value !== 'object' || value === null || ArrayBuffer.isView(value) || value instanceof Date) return true;
+  if (value instanceof Map) return [...value].every(([key, item]) => isPlainData(key) && isPlainData(item));
+  if (value instanceof Set || Array.isArray(value)) return [...value].every(isPlainData);
+  const prototype = Object.getPrototypeOf(value);
+  return (prototype === Object.prototype || prototype === null) && Object.values(value).every(isPlainData);
+}
+
 function savedParts(service: Service): Record<string, Uint8Array> {
   const { packs: _packs, seededPacks: _seeded, ...data } = service.ctx.store.data;
-  return { data: serialize(data satisfies SavedData), sessions: serialize(service.ctx.sessions.snapshot()) };
+  // A part built from objects with behaviour would come back as bare fields: it starts from the seed instead.
+  const kept = Object.fromEntries(Object.entries(data).filter(([, part]) => isPlainData(part))) as Partial<SavedData>;
+  return { data: serialize(kept), sessions: serialize(service.ctx.sessions.snapshot()) };
 }
 
 /**
@@ -26,7 +37,7 @@ export async function keepStateIn(service: Service, path: string, options: { fre
   const data = file.read('data');
   const sessions = file.read('sessions');
   try {
-    if (data) ctx.store.restore(deserialize(data) as SavedData);
+    if (data) ctx.store.restore(deserialize(data) as Partial<SavedData>);
     if (sessions) ctx.sessions.restore(deserialize(sessions) as SessionSnapshot);
   } catch (error) {
     console.warn(`état enregistré illisible (${error instanceof Error ? error.message : String(error)}) : nouveau départ`);
