@@ -31,10 +31,11 @@ function FriendRow({ friend }: { friend: Friend }) {
       <Avatar name={friend.displayName} image={friend.avatarUrl} presence={state} size={34} />
       <div className="min-w-0 flex-1">
         <p className="truncate text-[13px] font-medium text-ink">{friend.displayName}</p>
-        <p className={`flex items-center gap-1.5 truncate text-xs ${state === 'IN_GAME' ? 'text-accent' : 'text-ink-faint'}`}>
+        {/* A block, not a paragraph: the server logo is drawn with blocks. */}
+        <div className={`flex items-center gap-1.5 truncate text-xs ${state === 'IN_GAME' ? 'text-accent' : 'text-ink-faint'}`}>
           {state === 'IN_GAME' && serverName ? <ServerLogo name={serverName} size={14} className="rounded-[4px]" /> : null}
           <span className="truncate">{status}</span>
-        </p>
+        </div>
       </div>
       <div className="flex items-center gap-0.5 opacity-0 transition-opacity group-focus-within:opacity-100 group-hover:opacity-100">
         {state === 'IN_GAME' ? (
