@@ -51,9 +51,10 @@ const STORY = 'Ancien docker du port, Marius arrive en ville après la fermeture
 
 /** Opens the officer's desk on Nova's application and records a decision. */
 async function decide(stageTitle, button, publicReason = '') {
+  // A fresh page: what the officer read earlier may still be fresh in the result cache.
+  await officer.close();
+  officer = await signedInPage(officerBrowser, OFFICER);
   await officer.goto(`${webUrl}/#/customs/applications`);
-  // A fresh start: what the officer read earlier may still be fresh in the result cache.
-  await officer.reload();
   await officer.getByRole('radio', { name: 'Toutes' }).click();
   await officer.getByRole('combobox', { name: 'Tous les serveurs' }).selectOption({ label: 'Nova Legacy' });
   await officer.getByRole('link', { name: /Lina Moreau/ }).click();
