@@ -62,13 +62,13 @@ interface Sent {
 }
 
 /** Serves the page's reads and records every write; `answer` decides what a write gives back. */
-function serveWhitelist(initial: WhitelistOverview, answer: (sent: Sent) => Response | WhitelistOverview = () => initial, slots: InterviewSlot[] = []) {
+function serveWhitelist(initial: WhitelistOverview, answer: (sent: Sent) => Response | WhitelistOverview | Promise<Response | WhitelistOverview> = () => initial, slots: InterviewSlot[] = []) {
   const sent: Sent[] = [];
   const write = async ({ request, params }: { request: Request; params: Record<string, unknown> }) => {
     const text = await request.text();
     const call = { method: request.method, path: `/${String(params.action)}`, body: text ? JSON.parse(text) : undefined };
     sent.push(call);
-    const result = answer(call);
+    const result = await answer(call);
     return result instanceof Response ? result : HttpResponse.json(result);
   };
   server.use(
@@ -87,8 +87,6 @@ function serveWhitelist(initial: WhitelistOverview, answer: (sent: Sent) => Resp
 
 // The page reads the server, then its overview: two round trips before anything shows.
 configure({ asyncUtilTimeout: 10_000 });
-// Whole-page renders on a busy machine: the first one compiles the frame.
-vi.setConfig({ testTimeout: 15_000 });
 
 const open = () => renderApp({ entries: ['/servers/nova/whitelist'] });
 const toastTitles = () => toastStore.getState().toasts.map((toast) => toast.title);
@@ -114,6 +112,28 @@ describe('whitelist questionnaire', () => {
     await userEvent.click(screen.getByRole('checkbox', { name: 'Police' }));
     await waitFor(() => expect(screen.getByRole('status')).toHaveTextContent('Brouillon enregistré'), { timeout: 2000 });
     expect(sent).toEqual([{ method: 'PUT', path: '/draft', body: { answers: { q1: 'Marius D', q3: ['Police'] } } }]);
+  });
+
+  it('keeps the form of a new application through its first save, with what was typed meanwhile', async () => {
+    let release = () => undefined as void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const sent = serveWhitelist(overview(), async (call) => {
+      const { answers } = call.body as { answers: Record<string, string> };
+      // The first save creates the application; hold its answer while the player types on.
+      if (sent.length === 1) await held;
+      return overview({ application: application({ answers }) });
+    });
+    open();
+    await userEvent.click(await screen.findByRole('button', { name: 'Commencer ma candidature' }));
+    const name = screen.getByRole('textbox', { name: 'Nom du personnage' });
+    await userEvent.type(name, 'Marius');
+    await waitFor(() => expect(sent).toHaveLength(1), { timeout: 2000 });
+    await userEvent.type(name, ' Delcourt');
+    release();
+    await waitFor(() => expect(sent).toHaveLength(2), { timeout: 3000 });
+    await waitFor(() => expect(screen.getByRole('status')).toHaveTextContent('Brouillon enregistré'));
+    expect(screen.getByRole('textbox', { name: 'Nom du personnage' })).toHaveValue('Marius Delcourt');
+    expect(sent.map((call) => call.body)).toEqual([{ answers: { q1: 'Marius' } }, { answers: { q1: 'Marius Delcourt' } }]);
   });
 
   it('keeps what was typed when a save fails and tries again on the next edit', async () => {

@@ -63,7 +63,9 @@ function ApplicationBody({ overview, server }: { overview: WhitelistOverview; se
   }
   if (!overview.isOpen && !application) return <EmptyState icon={Lock} title={t('whitelist.closed')} />;
   if (overview.questions.length === 0) return <EmptyState icon={ClipboardList} title={t('whitelist.noQuestionnaire')} />;
-  if (application || started) return <QuestionnaireForm key={application?.attempt ?? 0} overview={overview} />;
+  // No key: the first save creates the application, and remounting then would drop what was typed meanwhile.
+  // A new attempt always passes through the outcome card, which mounts a fresh form.
+  if (application || started) return <QuestionnaireForm overview={overview} />;
   return (
     <Card icon={ClipboardList} title={t('whitelist.steps.questionnaire')}>
       <p className="text-sm text-ink-muted">{t('whitelist.intro')}</p>
