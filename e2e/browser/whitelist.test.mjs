@@ -64,8 +64,7 @@ async function decide(stageTitle, button, publicReason = '') {
   await officer.getByText('Décision enregistrée').waitFor();
 }
 
-// Skipped, not removed: the story is right, the page under it is not yet reliable.
-test('a player applies, books and moves an interview, is accepted and links a game account', { skip: 'intermittent on the merged tree: a page sometimes loses its session or stalls its draft save; to be found before it counts again' }, async () => {
+test('a player applies, books and moves an interview, is accepted and links a game account', async () => {
   await player.goto(`${webUrl}/#/servers/nova/whitelist`);
   await player.getByRole('button', { name: 'Commencer ma candidature' }).click();
   await player.getByRole('textbox', { name: 'Nom et prénom de ton personnage' }).fill('Marius Delcourt');
@@ -120,7 +119,7 @@ test('a player applies, books and moves an interview, is accepted and links a ga
   await player.getByText('Prêt à jouer').waitFor();
 });
 
-test('a refused player reads the public reason and applies again once the delay is over', { skip: 'intermittent on the merged tree: a page sometimes loses its session or stalls its draft save; to be found before it counts again' }, async () => {
+test('a refused player reads the public reason and applies again once the delay is over', async () => {
   await control('PUT', '/whitelist', { userId: PLAYER, serverId: 'srv-nova', status: 'QUESTIONNAIRE_SUBMITTED' });
   await decide('Décision sur le questionnaire', 'Refuser', 'Ton histoire manque de détails.');
   await player.goto(`${webUrl}/#/servers/nova/whitelist`);
