@@ -5,43 +5,31 @@
 // reaching the notification server, whose click brings the window back on the
 // notification's link.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { artifacts, clickButton, createDesktopHome, launcherBinary, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
 import { waitFor } from '../support/processes.mjs';
+import { startFakeDesktopServices } from '../support/fakeDesktopServices.mjs';
 import { control, realtimeConnections, resetService } from '../support/service.mjs';
 import { captureLauncherWindow } from '../support/windowCapture.mjs';
 import { startWindowManager } from '../support/windowManager.mjs';
 
-const fakeServicesBinary = join(process.env.KESTROVA_BUILD_DIR ?? '../build/dev', 'tests/native/desktop/fake_desktop_services');
-
 let desktop;
 let windowManager;
 let services;
-const received = [];
 
 before(async () => {
   assert.ok(existsSync(launcherBinary), `launcher not built: ${launcherBinary}`);
-  assert.ok(existsSync(fakeServicesBinary), `fake desktop services not built: ${fakeServicesBinary}`);
   await resetService();
   desktop = await createDesktopHome();
   windowManager = await startWindowManager(desktop.env);
-  services = spawn(fakeServicesBinary, [], { env: desktop.env, stdio: ['pipe', 'pipe', 'inherit'] });
-  let ready;
-  const isReady = new Promise((resolve) => (ready = resolve));
-  createInterface({ input: services.stdout }).on('line', (line) => {
-    const value = JSON.parse(line);
-    if (value === 'ready') ready();
-    else received.push(value);
-  });
-  await Promise.race([isReady, sleep(10000).then(() => assert.fail('the fake notification server did not start'))]);
+  services = await startFakeDesktopServices(desktop.env);
 });
 after(async () => {
-  services?.kill();
+  services?.stop();
   await windowManager?.stop();
   await desktop?.dispose();
 });
@@ -131,17 +119,17 @@ test('a push while the window is hidden becomes a system notification whose clic
     await launcher.executeAsync(`const done = arguments[arguments.length - 1]; window.__KESTROVA_BRIDGE__.invoke('window:hide').then(done, done);`);
     await waitFor(() => !visibleWindow(), { what: 'the window hidden' });
 
-    const before = received.length;
+    const before = services.received.length;
     const title = 'Réponse à ton ticket « Remboursement véhicule »';
     const body = '<a href="file:///etc/passwd">pièce jointe</a> & suite';
     await control('POST', '/notifications', { userId: 'usr-lina', type: 'TICKET_REPLY', title, body, link: '/tickets/tkt-1042' });
-    const shown = await waitFor(() => received.slice(before).find((r) => r.call === 'Notify'), { what: 'the system notification' });
+    const shown = await waitFor(() => services.received.slice(before).find((r) => r.call === 'Notify'), { what: 'the system notification' });
     assert.equal(shown.summary, 'Réponse à ton ticket « Remboursement véhicule »');
     // Plain text: markup arrives escaped.
     assert.equal(shown.body, '&lt;a href=&quot;file:///etc/passwd&quot;&gt;pièce jointe&lt;/a&gt; &amp; suite');
     assert.ok(shown.actions.includes('default'));
 
-    services.stdin.write(`invoke ${shown.id} default\n`);
+    services.invoke(shown.id, 'default');
     await waitFor(() => visibleWindow(), { what: 'the window shown again' });
     await waitFor(async () => (await launcher.execute('return location.hash')) === '#/tickets/tkt-1042', { what: 'the linked page' });
   });

@@ -1,7 +1,7 @@
 import { configure, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { toastStore } from '../shell/toasts/toastStore';
 import { renderApp, serverFixture } from '../test/renderApp';
