@@ -4,9 +4,11 @@
 // as a system notification that opens the whitelist page.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeDesktopServices } from '../support/fakeDesktopServices.mjs';
-import { artifacts, clickButton, managedDesktopForSuite, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
+import { artifacts, clickButton, createDesktopHome, launcherBinary, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
 import { waitFor } from '../support/processes.mjs';
 import { control, realtimeConnections, resetService, serviceUrl } from '../support/service.mjs';
 import { installSteamGame } from '../support/steamLibrary.mjs';
@@ -17,12 +19,20 @@ import { startWindowManager } from '../support/windowManager.mjs';
 const playButtonLabel = `const s = document.querySelector('main section button span.tabular-nums'); return s ? s.textContent : null;`;
 const clickPlayButton = `const s = document.querySelector('main section button span.tabular-nums'); if (s) s.closest('button').click(); return !!s;`;
 
-const suite = managedDesktopForSuite({ before, after, resetService, startWindowManager });
+const suite = { desktop: null, windowManager: null };
 let services;
 before(async () => {
+  if (!existsSync(launcherBinary)) throw new Error(`launcher not built: ${launcherBinary}`);
+  await resetService();
+  suite.desktop = await createDesktopHome();
+  suite.windowManager = await startWindowManager(suite.desktop.env);
   services = await startFakeDesktopServices(suite.desktop.env);
 });
-after(() => services?.stop());
+after(async () => {
+  services?.stop();
+  await suite.windowManager?.stop();
+  await suite.desktop?.dispose();
+});
 
 async function signIn(launcher) {
   await waitFor(async () => (await launcher.execute(screenText)).includes('Bon retour') || (await launcher.execute(signedInMarker)), { timeoutMs: 30000, what: 'the start' });
@@ -86,6 +96,9 @@ test('a decision made while the window is hidden arrives as a system notificatio
     await waitFor(() => visibleWindow(), { what: 'the window shown again' });
     await waitFor(async () => (await launcher.execute('return location.hash')) === '#/servers/nova/whitelist', { what: 'the whitelist page' });
     await waitFor(async () => (await launcher.execute(screenText)).includes('Planifie ton entretien oral'), { timeoutMs: 20000, what: 'the interview card' });
+    await waitFor(async () => /Réserver ce créneau|Aucun créneau/.test(await launcher.execute(screenText)), { timeoutMs: 20000, what: 'the slots' });
+    // Let the web view paint what it has before the window is captured.
+    await sleep(800);
     captureLauncherWindow(suite.desktop.env, `${artifacts}whitelist-launcher-decision.png`);
   });
 });

@@ -75,7 +75,7 @@ function CalendarView({ weekStart, interviews }: { weekStart: Date; interviews: 
         const key = dayKey(day);
         return (
           <div key={key} className={`min-h-40 space-y-1.5 rounded-xl border p-2 ${key === today ? 'border-accent' : 'border-line'}`}>
-            <p className="text-center text-xs font-semibold text-ink-muted capitalize">{formatShortDay(day)}</p>
+            <p className="text-center text-xs font-semibold text-ink-muted first-letter:uppercase">{formatShortDay(day)}</p>
             {interviews
               .filter((interview) => dayKey(interview.startsAt) === key)
               .map((interview) => (
@@ -234,7 +234,7 @@ export function InterviewsPage() {
         <div className="space-y-4">
           {groupByDay(interviews.data ?? []).map((group) => (
             <section key={group[0]?.bookingId} className="space-y-2">
-              <h3 className="text-[13px] font-semibold text-ink-muted capitalize">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
+              <h3 className="text-[13px] font-semibold text-ink-muted first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
               {group.map((interview) => (
                 <InterviewRow key={interview.bookingId} interview={interview} />
               ))}

@@ -52,7 +52,7 @@ export function SlotPicker({ serverId, excludeSlotId, confirmLabel, pending, onC
               group === shown ? 'border-accent bg-accent/12 text-ink' : 'border-line text-ink-muted hover:bg-white/[0.04]'
             }`}
           >
-            <span className="block text-sm font-semibold capitalize">{group[0] ? formatShortDay(group[0].startsAt) : null}</span>
+            <span className="block text-sm font-semibold first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</span>
             <span className="block text-xs text-ink-faint">{t('whitelist.schedule.slots', { count: group.length })}</span>
           </button>
         ))}
