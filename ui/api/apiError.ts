@@ -21,6 +21,11 @@ export function isApiError(error: unknown): error is ApiError {
   return error instanceof ApiError;
 }
 
+/** A read of something that does not exist (or that this player may not see). */
+export function isNotFound(error: unknown): boolean {
+  return isApiError(error) && error.status === 404;
+}
+
 /** The text a page shows for a failure: the service's message, else the generic one. */
 export function errorText(error: unknown, translate: (key: string) => string): string {
   return isApiError(error) ? error.message : translate('common.error');

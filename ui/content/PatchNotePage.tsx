@@ -1,9 +1,10 @@
 import { ChevronLeft, FileQuestion } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
-import { isApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { formatShortDate } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { MarkdownView } from '../shell/markdown/MarkdownView';
@@ -39,8 +40,7 @@ function NoteBody({ slug }: { slug: string }) {
   useMarkNoteRead(note.data);
   if (note.isPending) return <Skeleton className="mx-auto aspect-[21/9] w-full max-w-[880px]" />;
   if (note.isError) {
-    const missing = isApiError(note.error) && note.error.status === 404;
-    return <EmptyState icon={FileQuestion} title={missing ? t('patchNotes.notFound') : t('common.error')} />;
+    return isNotFound(note.error) ? <EmptyState icon={FileQuestion} title={t('patchNotes.notFound')} /> : <QueryErrorState query={note} icon={FileQuestion} />;
   }
   return <NoteArticle note={note.data} />;
 }

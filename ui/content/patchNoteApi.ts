@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef } from 'react';
 import type { PatchNote, PatchNoteSummary, PatchNoteTag } from '@kestrova/contracts';
 import { patchNoteTags } from '@kestrova/contracts/values';
-import { ApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { authorizedRequest } from '../api/client';
 import { decodeOrThrow, integer, nullable, record, text, type Decoded, type Decoder } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
@@ -79,7 +79,7 @@ export function usePatchNote(slug: string) {
     queryKey: queryKeys.patchNotes.detail(slug),
     queryFn: async () => decodeOrThrow(patchNoteDecoder, await authorizedRequest<unknown>(`/patch-notes/${encodeURIComponent(slug)}`)),
     // An unknown note stays unknown: no second try on 404.
-    retry: (failures, error) => failures < 1 && !(error instanceof ApiError && error.status === 404),
+    retry: (failures, error) => failures < 1 && !isNotFound(error),
   });
 }
 

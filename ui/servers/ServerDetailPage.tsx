@@ -2,7 +2,7 @@ import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { CircleAlert, CircleCheck, FileText, ServerCrash } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
-import { isApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { formatShortDate } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
 import { SeededArt } from '../shell/elements/SeededArt';
@@ -180,7 +180,7 @@ export function ServerDetailPage() {
         {detail.isPending ? (
           <Skeleton className="h-[420px] w-full rounded-2xl" />
         ) : detail.isError ? (
-          isApiError(detail.error) && detail.error.status === 404 ? (
+          isNotFound(detail.error) ? (
             <EmptyState icon={ServerCrash} title={t('server.notFound')} />
           ) : (
             <QueryErrorState query={detail} icon={FileText} title={t('common.error')} />

@@ -1,5 +1,5 @@
 import { useQuery } from '@tanstack/react-query';
-import { ApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { authorizedRequest } from '../api/client';
 import { decodeOrThrow } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
@@ -24,6 +24,6 @@ export function useServerDetail(slug: string) {
     queryKey: queryKeys.servers.detail(slug),
     queryFn: () => fetchServerDetail(slug),
     // An unknown server stays unknown: no second try on 404.
-    retry: (failures, error) => failures < 1 && !(error instanceof ApiError && error.status === 404),
+    retry: (failures, error) => failures < 1 && !isNotFound(error),
   });
 }

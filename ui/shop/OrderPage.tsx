@@ -3,9 +3,10 @@ import { ArrowLeft, Check, Loader2, ReceiptText, Undo2, X, type LucideIcon } fro
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
-import { errorText, isApiError } from '../api/apiError';
+import { errorText, isNotFound } from '../api/apiError';
 import { formatLongDay, formatMoney } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { openExternalUrl } from '../shell/openExternalUrl';
@@ -143,10 +144,7 @@ export function OrderPage() {
           </Link>
           {order.isPending ? <Skeleton className="h-[300px] rounded-2xl" /> : null}
           {order.isError && !order.data ? (
-            <EmptyState
-              icon={ReceiptText}
-              title={isApiError(order.error) && order.error.status === 404 ? t('shop.order.notFound') : t('common.error')}
-            />
+            isNotFound(order.error) ? <EmptyState icon={ReceiptText} title={t('shop.order.notFound')} /> : <QueryErrorState query={order} icon={ReceiptText} />
           ) : null}
           {order.data ? <OrderCard order={order.data} /> : null}
         </div>

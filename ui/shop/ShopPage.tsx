@@ -1,6 +1,7 @@
 import { Coins } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { FeaturedPackBannerView } from './FeaturedPackBanner';
@@ -21,7 +22,7 @@ export function ShopPage() {
       <div className="min-h-0 flex-1 space-y-10 overflow-y-auto px-8 pt-6 pb-10">
         {overview.isPending ? <Skeleton className="h-[320px] rounded-2xl" /> : null}
         {featured ? <FeaturedPackBannerView pack={featured} /> : null}
-        {overview.isError ? <EmptyState title={t('common.error')} /> : null}
+        {overview.isError ? <QueryErrorState query={overview} /> : null}
         {overview.data ? (
           <>
             <section className="space-y-4">

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { formatLongDay, formatNumber } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { CoinAmount } from './CoinAmount';
@@ -92,7 +93,7 @@ export function WalletHistoryPage() {
           <section className="space-y-4">
             <h2 className="font-display text-lg font-semibold text-ink">{t('shop.history.title')}</h2>
             {history.isPending ? <Skeleton className="h-[260px] rounded-2xl" /> : null}
-            {history.isError && !history.data ? <EmptyState title={t('common.error')} /> : null}
+            {history.isError && !history.data ? <QueryErrorState query={history} /> : null}
             {history.data && transactions.length === 0 ? <EmptyState icon={WalletIcon} title={t('shop.history.empty')} /> : null}
             {transactions.length > 0 ? (
               <ul className="overflow-hidden rounded-2xl border border-line bg-surface">

@@ -1,5 +1,5 @@
 import { useInfiniteQuery, useQuery, type QueryClient } from '@tanstack/react-query';
-import { ApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { authorizedRequest } from '../api/client';
 import { decodeOrThrow } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
@@ -70,7 +70,7 @@ export function useOrder(id: string) {
       return newerOrder(client.getQueryData<Order>(queryKeys.shop.order(id)), fetched);
     },
     // An unknown order stays unknown: no second try on 404.
-    retry: (failures, error) => failures < 1 && !(error instanceof ApiError && error.status === 404),
+    retry: (failures, error) => failures < 1 && !isNotFound(error),
   });
 }
 

@@ -207,7 +207,7 @@ describe('order page', () => {
 
   it.each([
     [404, { error: 'not_found', message: 'Commande introuvable.' }, 'Commande introuvable.'],
-    [500, { error: 'internal_error', message: 'Erreur' }, 'Impossible de charger ces données.'],
+    [500, { error: 'internal_error', message: 'Erreur du service de paiement' }, 'Erreur du service de paiement'],
   ])('answers %d with its own message', async (status, body, text) => {
     serveOrder(status, body);
     renderApp({ entries: ['/shop/orders/ord_x'] });

@@ -7,6 +7,7 @@ import { isApiError } from '../api/apiError';
 import { formatLongDay, formatRelativeTime, formatShortDate } from '../i18n/formats';
 import { Avatar } from '../shell/elements/Avatar';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { showToast } from '../shell/toasts/toastStore';
@@ -189,7 +190,7 @@ function ApplicationView({ id }: { id: string }) {
   const { t } = useTranslation();
   const loaded = useCustomsApplication(id);
   if (loaded.isPending) return <Skeleton className="h-80 w-full" />;
-  if (loaded.isError) return <EmptyState title={isApiError(loaded.error) ? loaded.error.message : t('common.error')} />;
+  if (loaded.isError) return <QueryErrorState query={loaded} />;
   const application = loaded.data;
   const booking = application.booking;
   return (

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { useViewer } from '../shell/viewer';
@@ -29,7 +30,7 @@ function Queue({ filter, selectedId }: { filter: QueueFilter; selectedId: string
       </div>
     );
   }
-  if (queue.isError) return <EmptyState title={t('common.error')} />;
+  if (queue.isError) return <QueryErrorState query={queue} />;
   if (queue.data.length === 0) return <p className="px-2 py-8 text-center text-[13px] text-ink-muted">{t('tickets.queueEmpty')}</p>;
   return (
     <div className="space-y-2" aria-busy={queue.isPlaceholderData}>

@@ -2,6 +2,7 @@ import { Plus } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { isActive, type TicketSummary } from './records';
@@ -44,7 +45,7 @@ export function MyTicketsPage() {
               ))}
             </div>
           ) : tickets.isError ? (
-            <EmptyState title={t('common.error')} />
+            <QueryErrorState query={tickets} />
           ) : list.length === 0 ? (
             <EmptyState title={t('tickets.empty')} />
           ) : (

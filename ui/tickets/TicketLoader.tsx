@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isApiError } from '../api/apiError';
+import { isNotFound } from '../api/apiError';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import type { Ticket } from './records';
 import { useTicket } from './ticketApi';
@@ -20,8 +21,7 @@ export function TicketLoader({ id, children }: { id: string; children: (ticket: 
     );
   }
   if (ticket.isError) {
-    const missing = isApiError(ticket.error) && ticket.error.status === 404;
-    return <EmptyState title={t(missing ? 'tickets.notFound' : 'common.error')} />;
+    return isNotFound(ticket.error) ? <EmptyState title={t('tickets.notFound')} /> : <QueryErrorState query={ticket} />;
   }
   return <>{children(ticket.data)}</>;
 }

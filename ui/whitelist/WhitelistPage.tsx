@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
 import type { ApplicationStatus } from '@kestrova/contracts';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { useServerDetail } from '../servers/serverList';
@@ -102,7 +103,7 @@ export function WhitelistPage() {
         ) : null}
       </div>
       {failed ? (
-        <EmptyState title={t('common.error')} />
+        <QueryErrorState query={server.isError ? server : overview} />
       ) : server.data && overview.data ? (
         <>
           <Steps status={overview.data.application?.status} />
