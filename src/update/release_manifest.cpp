@@ -85,8 +85,7 @@ std::string file_name_of_url(std::string_view url) {
     return std::string(slash == std::string_view::npos ? url : url.substr(slash + 1));
 }
 
-Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text, std::string_view target,
-                                                             bool allow_plain_http) {
+Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text) {
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         return fail(std::string("manifeste de mise à jour illisible : un objet JSON est attendu"));
@@ -118,8 +117,15 @@ Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view te
     if (platforms == document.end() || !platforms->is_object()) {
         return fail(std::string("manifeste de mise à jour : « platforms » manquant"));
     }
-    auto entry = platforms->find(std::string(target));
-    if (entry == platforms->end() || !entry->is_object()) {
+    manifest.raw = std::move(document);
+    return manifest;
+}
+
+Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, std::string_view target,
+                                           bool allow_plain_http) {
+    const Json& platforms = manifest.raw.at("platforms");
+    auto entry = platforms.find(std::string(target));
+    if (entry == platforms.end() || !entry->is_object()) {
         return fail("manifeste de mise à jour : aucune version pour la plateforme « " + std::string(target) + " »");
     }
     const std::string where = "platforms." + std::string(target) + ".";
@@ -134,14 +140,11 @@ Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view te
     if (file_name_of_url(*url).empty()) {
         return fail("manifeste de mise à jour : l'adresse de téléchargement ne nomme aucun fichier « " + *url + " »");
     }
-    manifest.url = std::move(url).value();
     auto signature = required_text(*entry, "signature", where);
     if (!signature) {
         return fail(signature.error());
     }
-    manifest.signature = std::move(signature).value();
-    manifest.raw = std::move(document);
-    return manifest;
+    return Artefact{std::move(url).value(), std::move(signature).value()};
 }
 
 } // namespace kestrova::update

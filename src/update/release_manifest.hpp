@@ -17,15 +17,21 @@ struct ReleaseManifest {
     Version version;
     std::optional<std::string> notes;
     std::optional<std::string> pub_date; // RFC 3339, as given
-    std::string url;                     // the artefact for this target
-    std::string signature;               // minisign signature text of the artefact
     nlohmann::ordered_json raw;
 };
 
-// Strict reading of the manifest text for `target`; artefact URLs must use
-// https unless `allow_plain_http`.
-Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text, std::string_view target,
-                                                             bool allow_plain_http);
+struct Artefact {
+    std::string url;       // where the target's artefact is downloaded
+    std::string signature; // minisign signature text of the artefact
+};
+
+// Strict reading of the manifest text. The platform entries are read apart
+// (`artefact_for`): a feed offering nothing newer needs none for this target.
+Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text);
+
+// The entry of `target`; its URL must use https unless `allow_plain_http`.
+Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, std::string_view target,
+                                           bool allow_plain_http);
 
 bool is_rfc3339_date_time(std::string_view text);
 

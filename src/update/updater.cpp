@@ -28,6 +28,7 @@ Result<Version, std::string> running_version(const UpdaterSettings& settings) {
 struct Updater::Pending {
     std::uint64_t rid = 0;
     ReleaseManifest manifest;
+    Artefact artefact;
     std::mutex mutex; // one download or install of this update at a time
     std::optional<std::filesystem::path> verified;
 
@@ -63,18 +64,24 @@ Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::mil
     if (!text) {
         return fail(text.error());
     }
-    auto manifest = decode_release_manifest(*text, platform_target, settings_.allow_plain_http);
+    auto manifest = decode_release_manifest(*text);
     if (!manifest) {
         return fail(manifest.error());
     }
-    std::lock_guard lock(mutex_);
     if (compare(manifest->version, *current) <= 0) {
+        std::lock_guard lock(mutex_);
         pending_.reset();
         return std::optional<UpdateRecord>();
     }
+    auto artefact = artefact_for(*manifest, platform_target, settings_.allow_plain_http);
+    if (!artefact) {
+        return fail(artefact.error());
+    }
+    std::lock_guard lock(mutex_);
     auto found = std::make_shared<Pending>();
     found->rid = next_rid_++;
     found->manifest = std::move(manifest).value();
+    found->artefact = std::move(artefact).value();
     pending_ = found;
     return std::optional<UpdateRecord>(UpdateRecord{found->rid, settings_.current_version,
                                                     found->manifest.version.text, found->manifest.pub_date,
@@ -93,20 +100,21 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
     }
     std::lock_guard lock(update->mutex);
     const ReleaseManifest& manifest = update->manifest;
+    const Artefact& artefact = update->artefact;
 
     // Everything the manifest alone can tell is checked before a byte is fetched.
     auto key = parse_public_key(settings_.public_key);
     if (!key) {
         return fail(key.error());
     }
-    auto signature = parse_signature(manifest.signature);
+    auto signature = parse_signature(artefact.signature);
     if (!signature) {
         return fail(signature.error());
     }
     if (auto statement = check_statement(*key, *signature); !statement) {
         return fail(statement.error());
     }
-    if (auto bound = check_binding(*signature, file_name_of_url(manifest.url), manifest.version.text); !bound) {
+    if (auto bound = check_binding(*signature, file_name_of_url(artefact.url), manifest.version.text); !bound) {
         return fail(bound.error());
     }
 
@@ -146,7 +154,7 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
             progress(Ordered{{"event", "Progress"}, {"data", {{"chunkLength", bytes.size()}}}});
             return {};
         }};
-    auto fetched = update::download(Transport{settings_.allow_plain_http}, manifest.url, handlers);
+    auto fetched = update::download(Transport{settings_.allow_plain_http}, artefact.url, handlers);
     if (!fetched) {
         return discard(fetched.error());
     }

@@ -18,18 +18,21 @@ Json good_manifest() {
 }
 
 TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
-    auto manifest = decode_release_manifest(good_manifest().dump(), platform_target, false);
+    auto manifest = decode_release_manifest(good_manifest().dump());
     ASSERT_TRUE(manifest) << manifest.error();
     EXPECT_EQ(manifest->version.text, "0.6.3");
     EXPECT_EQ(manifest->notes, "Corrections");
     EXPECT_EQ(manifest->pub_date, "2026-12-16T21:00:00Z");
-    EXPECT_EQ(manifest->url, "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb");
     EXPECT_EQ(manifest->raw, good_manifest());
+    auto artefact = artefact_for(*manifest, platform_target, false);
+    ASSERT_TRUE(artefact) << artefact.error();
+    EXPECT_EQ(artefact->url, "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb");
+    EXPECT_EQ(artefact->signature, "untrusted comment: …");
 
     Json bare = good_manifest();
     bare.erase("notes");
     bare["pub_date"] = nullptr;
-    auto without = decode_release_manifest(bare.dump(), platform_target, false);
+    auto without = decode_release_manifest(bare.dump());
     ASSERT_TRUE(without);
     EXPECT_FALSE(without->notes);
     EXPECT_FALSE(without->pub_date);
@@ -62,21 +65,26 @@ TEST(ReleaseManifest, RefusesEachFault) {
     for (const auto& fault : faults) {
         Json manifest = good_manifest();
         fault.change(manifest);
-        auto decoded = decode_release_manifest(manifest.dump(), platform_target, false);
-        ASSERT_FALSE(decoded) << fault.name;
-        EXPECT_NE(decoded.error().find(fault.reason), std::string::npos) << fault.name << ": " << decoded.error();
+        // A fault of the platform entry shows once the entry is asked for.
+        auto decoded = decode_release_manifest(manifest.dump());
+        auto error = !decoded ? decoded.error() : [&] {
+            auto artefact = artefact_for(*decoded, platform_target, false);
+            return artefact ? std::string() : artefact.error();
+        }();
+        ASSERT_FALSE(error.empty()) << fault.name;
+        EXPECT_NE(error.find(fault.reason), std::string::npos) << fault.name << ": " << error;
     }
     for (const char* text : {"", "[]", "{", "\"0.6.3\""}) {
-        EXPECT_FALSE(decode_release_manifest(text, platform_target, false)) << text;
+        EXPECT_FALSE(decode_release_manifest(text)) << text;
     }
 }
 
 TEST(ReleaseManifest, PlainHttpArtefactsOnlyWhenAllowed) {
     Json manifest = good_manifest();
     manifest["platforms"]["linux-x86_64"]["url"] = "http://localhost:3000/launcher/files/a.deb";
-    EXPECT_TRUE(decode_release_manifest(manifest.dump(), platform_target, true));
+    EXPECT_TRUE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
     manifest["platforms"]["linux-x86_64"]["url"] = "file:///tmp/a.deb";
-    EXPECT_FALSE(decode_release_manifest(manifest.dump(), platform_target, true));
+    EXPECT_FALSE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
 }
 
 TEST(ReleaseManifest, DateTimes) {

@@ -66,12 +66,11 @@ class Feed {
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
     void offer(const std::string& version, const std::string& signature, std::string artefact = fixture("artefact.deb"),
-               bool endless = false) {
+               bool endless = false, const std::string& target = "linux-x86_64") {
         Ordered manifest{{"version", version},
                          {"notes", "Corrections"},
                          {"pub_date", "2026-12-16T21:00:00Z"},
-                         {"platforms",
-                          {{"linux-x86_64", {{"url", url("/files/artefact.deb")}, {"signature", signature}}}}}};
+                         {"platforms", {{target, {{"url", url("/files/artefact.deb")}, {"signature", signature}}}}}};
         std::lock_guard lock(mutex_);
         manifest_ = manifest.dump();
         artefact_ = std::move(artefact);
@@ -229,6 +228,21 @@ TEST_F(UpdaterTest, ANewCheckReleasesTheEarlierUpdate) {
     EXPECT_FALSE(updater.download(first, listener_));
     EXPECT_FALSE(updater.download(second + 1, listener_));
     EXPECT_TRUE(updater.download(second, listener_));
+}
+
+TEST_F(UpdaterTest, NeedsAnEntryForThisPlatformOnlyWhenSomethingNewerIsOffered) {
+    for (const char* version : {"0.6.2", "0.6.3"}) {
+        feed_.offer(version, fixture("prehashed.minisig"), fixture("artefact.deb"), false, "windows-x86_64");
+        Updater updater(settings(), installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        if (std::string(version) == "0.6.2") {
+            ASSERT_TRUE(record) << record.error();
+            EXPECT_FALSE(*record);
+        } else {
+            ASSERT_FALSE(record);
+            EXPECT_NE(record.error().find("linux-x86_64"), std::string::npos) << record.error();
+        }
+    }
 }
 
 TEST_F(UpdaterTest, CheckFailures) {
