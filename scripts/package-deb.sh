@@ -26,6 +26,11 @@ for size in 32 128 256; do
     "$pkg/usr/share/icons/hicolor/${size}x${size}/apps/com.kestrova.launcher.png"
 done
 install -m 0644 "$root/packaging/debian/copyright" "$pkg/usr/share/doc/$name/copyright"
+install -d -m 0755 "$pkg/usr/share/man/man1"
+for page in kestrova-launcher kestrova-sync; do
+  gzip -9n <"$root/packaging/debian/$page.1" >"$pkg/usr/share/man/man1/$page.1.gz"
+  chmod 0644 "$pkg/usr/share/man/man1/$page.1.gz"
+done
 {
   printf '%s (%s) stable; urgency=medium\n\n  * Release %s.\n\n' "$name" "$version" "$version"
   printf ' -- Kestrova <launcher@kestrova.fr>  %s\n' "$(date -R -u -d @"${SOURCE_DATE_EPOCH:-$(date +%s)}")"

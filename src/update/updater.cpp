@@ -158,6 +158,9 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
     if (!fetched) {
         return discard(fetched.error());
     }
+    if (!cap) {
+        return discard("aucune réponse pour " + artefact.url);
+    }
     if (auto complete = cap->complete(); !complete) {
         return discard(complete.error());
     }
