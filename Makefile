@@ -33,5 +33,17 @@ bench:
 	cmake --build --preset bench
 	bash bench/run.sh build/bench
 
+# The Debian package of the release build. A release build needs the feed URL
+# (https) and the update-signing public key (base64 of the minisign .pub file):
+#   make package UPDATE_PUBKEY="$$(base64 -w0 release.pub)" [UPDATE_FEED_URL=https://…/launcher/latest.json]
+# PACKAGE_PRESET=dev packages the development build instead (tests).
+PACKAGE_PRESET ?= release
+package:
+	cmake --preset $(PACKAGE_PRESET) $(if $(UPDATE_PUBKEY),-DKESTROVA_UPDATE_PUBKEY=$(UPDATE_PUBKEY)) \
+	  $(if $(UPDATE_FEED_URL),-DKESTROVA_UPDATE_FEED_URL=$(UPDATE_FEED_URL)) >/dev/null
+	cmake --build --preset $(PACKAGE_PRESET)
+	bash scripts/package-deb.sh build/$(PACKAGE_PRESET) build/packages
+	lintian --fail-on error build/packages/kestrova-launcher_*_amd64.deb
+
 clean:
 	rm -rf build

@@ -14,6 +14,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus dbus-x11 libglib2.0-bin gnome-keyring libsecret-tools webkit2gtk-driver minisign
   imagemagick xdotool x11-utils openbox xdg-utils desktop-file-utils chromium nginx-light
+  # the Debian package and its checks
+  dpkg-dev fakeroot lintian
   # benchmark peers and fuzzing
   aria2 clang libclang-rt-14-dev python3
   # interface and stand-in service

@@ -15,6 +15,8 @@ graphical() { xvfb-run -a -s '-screen 0 1920x1080x24' dbus-run-session -- "$@"; 
 
 suite "native unit" ctest --test-dir "$build_dir" -LE desktop --output-on-failure -j2
 suite "native desktop" graphical ctest --test-dir "$build_dir" -L desktop --output-on-failure
+# Installs the package system-wide and removes it again: root only (the test machines run as root).
+[ "$(id -u)" -eq 0 ] && suite "package" bash scripts/test-package.sh "$build_dir"
 [ -f ui/package.json ] && suite "interface unit" bash -c 'cd ui && npm test --silent'
 [ -f devservice/package.json ] && suite "stand-in service" bash -c 'cd devservice && npm test --silent'
 [ -f e2e/package.json ] && suite "end to end" graphical bash -c "cd e2e && KESTROVA_BUILD_DIR=../$build_dir npm test --silent"

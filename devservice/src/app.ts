@@ -12,6 +12,8 @@ import { createClock } from './clock.ts';
 import { patchNoteRoutes } from './content/routes.ts';
 import { type ServiceContext, authenticateUser, bearerToken, isoNow } from './context.ts';
 import { ApiFailure, installErrorHandling } from './errors.ts';
+import { launcherFeedRoutes } from './launcher/routes.ts';
+import { ReleaseFeed } from './launcher/releaseFeed.ts';
 import { mediaRoutes } from './media.ts';
 import { notificationRoutes } from './notifications/routes.ts';
 import { type ServiceOptions, resolveOptions } from './options.ts';
@@ -34,7 +36,7 @@ export interface Service {
 }
 
 /** Requests the general log leaves to their own logs (or to nobody). */
-const UNLOGGED_PREFIXES = [TEST_PREFIX, '/files/', '/socket.io/', '/health', '/media/'];
+const UNLOGGED_PREFIXES = [TEST_PREFIX, '/files/', '/socket.io/', '/health', '/media/', '/launcher/'];
 
 /** Builds one service instance; nothing is shared between instances. */
 export function createService(given: Partial<ServiceOptions> = {}): Service {
@@ -54,6 +56,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     fileRequests: new FileRequestLog(),
     realtime: new RealtimeHub((token) => sessions.authenticate(token), clock.now),
     requestLog: new RequestLog(),
+    releaseFeed: new ReleaseFeed(options.updateSigningDir, () => new Date(clock.now()).toISOString()),
     publicUrl: () => publicUrl,
   };
 
@@ -120,6 +123,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   gameAccountRoutes(app, ctx);
   fileServiceRoutes(app, ctx);
   mediaRoutes(app);
+  launcherFeedRoutes(app, ctx);
   if (options.testControl) testControlRoutes(app, ctx);
 
   ctx.realtime.attach(app.server);

@@ -2,6 +2,7 @@ import type { FastifyRequest } from 'fastify';
 import type { DownloadTokens } from './assets/downloadTokens.ts';
 import type { FaultQueue, FileRequestLog } from './assets/faults.ts';
 import type { LoginRequests } from './auth/loginRequests.ts';
+import type { ReleaseFeed } from './launcher/releaseFeed.ts';
 import type { RateLimiter } from './auth/rateLimiter.ts';
 import type { Authenticated, SessionRegistry } from './auth/sessions.ts';
 import type { Clock } from './clock.ts';
@@ -26,6 +27,8 @@ export interface ServiceContext {
   fileRequests: FileRequestLog;
   realtime: RealtimeHub;
   requestLog: RequestLog;
+  /** The launcher's release feed (download host stand-in). */
+  releaseFeed: ReleaseFeed;
   /** Origin written into URLs handed out (file service, images); known once listening. */
   publicUrl(): string;
 }

@@ -1,5 +1,7 @@
 import type { RateLimit } from './auth/rateLimiter.ts';
 import { randomToken } from './crypto.ts';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { defaultStateFile } from './persistence/stateFile.ts';
 
 /** Settings of one service instance. Everything has a default suited to `npm start`. */
@@ -34,6 +36,8 @@ export interface ServiceOptions {
   stateFile?: string;
   /** Starts from the seed, replacing what the state file held. */
   freshState: boolean;
+  /** Folder of the development update key pair, made when the development build is configured. */
+  updateSigningDir: string;
 }
 
 export const APP_ORIGIN = 'app://localhost';
@@ -57,6 +61,7 @@ export function defaultOptions(): ServiceOptions {
     rateLimit: { requests: 120, windowSeconds: 60 },
     logger: false,
     freshState: false,
+    updateSigningDir: fileURLToPath(new URL('../../build/dev/update-signing', import.meta.url)),
   };
 }
 
@@ -84,11 +89,13 @@ const USAGE = `Usage: npm start -- [options]
   --state <file>      keep data and sessions in this SQLite file (default: ~/.local/share/kestrova-devservice/state.sqlite,
                       none with --test-control)
   --no-state          keep everything in memory only
-  --fresh             start over from the seed, replacing the saved state`;
+  --fresh             start over from the seed, replacing the saved state
+  --build-dir <dir>   launcher build folder holding the development update key (default ../build/dev,
+                      or KESTROVA_BUILD_DIR)`;
 
 export type ParsedCommandLine = { kind: 'run'; options: Partial<ServiceOptions> } | { kind: 'help'; text: string } | { kind: 'error'; text: string };
 
-/** Reads the command line and the environment (PORT, KESTROVA_TEST_CONTROL, KESTROVA_WEB_ORIGIN, KESTROVA_SEED_TIME). */
+/** Reads the command line and the environment (PORT, KESTROVA_TEST_CONTROL, KESTROVA_WEB_ORIGIN, KESTROVA_SEED_TIME, KESTROVA_BUILD_DIR). */
 export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): ParsedCommandLine {
   const options: Partial<ServiceOptions> = {};
   let noState = false;
@@ -96,6 +103,7 @@ export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): Parsed
   if (env.KESTROVA_TEST_CONTROL === '1') options.testControl = true;
   if (env.KESTROVA_WEB_ORIGIN) options.webOrigin = env.KESTROVA_WEB_ORIGIN;
   if (env.KESTROVA_SEED_TIME) options.seedTime = env.KESTROVA_SEED_TIME;
+  if (env.KESTROVA_BUILD_DIR) options.updateSigningDir = signingDirOf(env.KESTROVA_BUILD_DIR);
   for (let i = 0; i < argv.length; i += 1) {
     const flag = argv[i];
     const value = (): string | undefined => argv[++i];
@@ -110,6 +118,7 @@ export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): Parsed
       case '--state': options.stateFile = value() ?? ''; break;
       case '--no-state': noState = true; break;
       case '--fresh': options.freshState = true; break;
+      case '--build-dir': options.updateSigningDir = signingDirOf(value() ?? ''); break;
       case '--help': case '-h': return { kind: 'help', text: USAGE };
       default: return { kind: 'error', text: `option inconnue : ${flag}\n${USAGE}` };
     }
@@ -131,6 +140,10 @@ export function parseCommandLine(argv: string[], env: NodeJS.ProcessEnv): Parsed
   if (noState) delete options.stateFile;
   else if (options.stateFile === undefined && !options.testControl) options.stateFile = defaultStateFile(env);
   return { kind: 'run', options };
+}
+
+function signingDirOf(buildDir: string): string {
+  return resolve(buildDir, 'update-signing');
 }
 
 function isOrigin(text: string): boolean {

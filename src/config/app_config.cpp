@@ -10,6 +10,7 @@ AppConfig build_app_config() {
     AppConfig config;
     config.update.endpoint = build_settings::update_feed_url;
     config.update.public_key = build_settings::update_public_key;
+    config.update.allow_plain_http = build_settings::development_build;
     config.api_base_url = build_settings::api_base_url;
     config.chat_image_host = build_settings::chat_image_host;
     config.content_security_policy = content_security_policy(config.api_base_url, config.chat_image_host);

@@ -28,6 +28,7 @@ struct WindowConfig {
 struct UpdateConfig {
     std::string endpoint;   // release feed URL
     std::string public_key; // minisign public key (base64 of the key file)
+    bool allow_plain_http = false; // development builds only: the local stand-in feed
 };
 
 struct AppConfig {

@@ -8,6 +8,7 @@
 #include "lib/window_state.hpp"
 #include "platform/autostart.hpp"
 #include "platform/instance_channel.hpp"
+#include "platform/linux/dpkg_installer.hpp"
 #include "platform/linux/libnotify_notifier.hpp"
 #include "platform/tray.hpp"
 #include "platform/linux/gio_url_opener.hpp"
@@ -197,7 +198,9 @@ class Application {
                             ShellOperations::Hooks{[this](int code) { end_process(code); },
                                                    [this] { restart(); },
                                                    [this] { save_window_state(); }},
-                            {}};
+                            {},
+                            &installer_,
+                            app_folder(g_get_user_cache_dir()) + "/updates"};
         auto launcher = Launcher::create(parts);
         if (!launcher) {
             fail_start(launcher.error());
@@ -217,7 +220,7 @@ class Application {
         }
 
         // Setup: scheme registration, tray, fit to the screen, hidden start.
-        if (auto registered = platform::register_url_scheme(config::url_scheme, executable_path()); !registered) {
+        if (auto registered = platform::register_url_scheme(config::url_scheme, self_path_); !registered) {
             fail_start(registered.error());
         }
         auto icons = install_icon(data_folder);
@@ -258,18 +261,21 @@ class Application {
 
     [[noreturn]] void restart() {
         save_window_state();
-        std::string self = executable_path();
         instance_.reset(); // let the new process claim the instance
-        execl(self.c_str(), self.c_str(), static_cast<char*>(nullptr));
+        // The path this process started from: after an update it names the
+        // newly installed executable, while /proc/self/exe names the replaced one.
+        execl(self_path_.c_str(), self_path_.c_str(), static_cast<char*>(nullptr));
         std::_Exit(1);
     }
 
     config::AppConfig config_;
+    const std::string self_path_ = executable_path();
     GtkApplication* app_ = nullptr;
     platform::GioUrlOpener opener_;
     platform::SecretVault vault_;
     platform::LibnotifyNotifier notifier_;
-    platform::Autostart autostart_{platform::Autostart::default_entry(), executable_path()};
+    platform::DpkgInstaller installer_;
+    platform::Autostart autostart_{platform::Autostart::default_entry(), self_path_};
     std::unique_ptr<platform::Tray> tray_;
     std::unique_ptr<platform::InstanceChannel> instance_;
     std::unique_ptr<Launcher> launcher_;

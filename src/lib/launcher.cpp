@@ -1,6 +1,7 @@
 #include "lib/launcher.hpp"
 
 #include "assets/commands.hpp"
+#include "update/updater.hpp"
 
 namespace kestrova {
 
@@ -14,13 +15,24 @@ Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherPa
     launcher->assets_ = std::make_unique<assets::AssetsState>();
     // Two threads: a second sync must be able to answer "busy" at once.
     launcher->workers_ = std::make_unique<WorkerPool>(2);
+    if (parts.installer != nullptr) {
+        launcher->updater_ = std::make_unique<update::Updater>(
+            update::UpdaterSettings{parts.config.update.endpoint, parts.config.update.public_key, config::version,
+                                    parts.config.update.allow_plain_http, parts.update_dir},
+            *parts.installer);
+        // Its own thread: an update never waits behind an asset sync, nor holds one up.
+        launcher->update_worker_ = std::make_unique<WorkerPool>(1);
+    }
     launcher->host_ = std::make_unique<WebHost>(WebHostOptions{
         parts.config, parts.files, *key, parts.data_dir, parts.cache_dir, parts.automation, parts.notifier});
     launcher->events_ = std::make_unique<bridge::EventRegistry>(launcher->host_->sink());
     launcher->window_ = std::make_unique<MainWindow>(parts.app, parts.config, launcher->host_->widget());
     launcher->operations_ =
         std::make_unique<ShellOperations>(*launcher->window_, *launcher->events_,
-                                          ShellOperations::Services{parts.opener, parts.notifier, parts.autostart},
+                                          ShellOperations::Services{parts.opener, parts.notifier, parts.autostart,
+                                                                    launcher->updater_.get(),
+                                                                    launcher->update_worker_.get(),
+                                                                    launcher->host_->sink()},
                                           parts.hooks);
 
     bridge::OwnCommandContext own{*launcher->assets_, parts.vault, *launcher->workers_, launcher->host_->sink()};
@@ -44,6 +56,7 @@ Launcher::~Launcher() {
     // state they use goes away.
     window_.reset();
     workers_.reset();
+    update_worker_.reset();
 }
 
 } // namespace kestrova

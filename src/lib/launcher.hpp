@@ -18,6 +18,12 @@
 namespace kestrova::assets {
 class AssetsState;
 }
+namespace kestrova::platform {
+class PackageInstaller;
+}
+namespace kestrova::update {
+class Updater;
+}
 
 namespace kestrova {
 
@@ -34,6 +40,8 @@ struct LauncherParts {
     bool automation = false;
     ShellOperations::Hooks hooks;
     std::string bridge_key; // empty: drawn afresh (only tests give one)
+    platform::PackageInstaller* installer = nullptr; // none: self-update refused
+    std::string update_dir;                          // where a downloaded update waits for its install
 };
 
 class Launcher {
@@ -53,6 +61,8 @@ class Launcher {
 
     std::unique_ptr<assets::AssetsState> assets_;
     std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<update::Updater> updater_;
+    std::unique_ptr<WorkerPool> update_worker_;
     std::unique_ptr<WebHost> host_;
     std::unique_ptr<bridge::EventRegistry> events_;
     std::unique_ptr<MainWindow> window_;

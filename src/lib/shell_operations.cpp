@@ -139,6 +139,7 @@ ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& even
 
     add_autostart_operations();
     add_notification_operations();
+    add_update_operations();
 }
 
 void ShellOperations::add_autostart_operations() {

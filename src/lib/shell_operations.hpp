@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,13 @@ class Autostart;
 class Notifier;
 class UrlOpener;
 } // namespace kestrova::platform
+namespace kestrova::update {
+class Updater;
+}
 
 namespace kestrova {
+
+class WorkerPool;
 
 inline constexpr const char* new_deep_link_event = "deep-link://new-url";
 inline constexpr const char* close_requested_event = "window://close-requested";
@@ -35,6 +41,9 @@ class ShellOperations final : public bridge::PlatformOperations {
         platform::UrlOpener& opener;
         platform::Notifier* notifier = nullptr;            // none: notifications refused
         const platform::Autostart* autostart = nullptr;   // none: start at logon refused
+        update::Updater* updater = nullptr;                 // none: self-update refused
+        WorkerPool* update_worker = nullptr;                // where update transfers run
+        std::shared_ptr<bridge::DeliverySink> sink;         // for the download progress channel
     };
 
     ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks);
@@ -52,6 +61,7 @@ class ShellOperations final : public bridge::PlatformOperations {
     using Handler = std::function<void(const nlohmann::json& args, const bridge::Responder& respond)>;
     void add_autostart_operations();
     void add_notification_operations();
+    void add_update_operations();
     void open_folder_dialog(const nlohmann::json& args, const bridge::Responder& respond);
     MainWindow& window_;
     bridge::EventRegistry& events_;

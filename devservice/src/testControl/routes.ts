@@ -11,6 +11,7 @@ import { createNotification } from '../notifications/feed.ts';
 import { publishNote, type NoteDraft } from '../content/patchNotes.ts';
 import { shopControlRoutes } from '../shop/routes.ts';
 import { packKey } from '../store.ts';
+import { releaseFaults, type ReleaseDraft } from '../launcher/releaseFeed.ts';
 
 export const TEST_PREFIX = '/__test';
 
@@ -47,6 +48,7 @@ export function resetService(ctx: ServiceContext, seedTime?: string): void {
   ctx.requestLog.clear();
   ctx.realtime.disconnectAll();
   ctx.realtime.clearEvents();
+  ctx.releaseFeed.reset();
 }
 
 /** Routes that let end-to-end suites drive the service. Registered only when started for tests, each behind the control token. */
@@ -381,4 +383,24 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   shopControlRoutes(app, ctx, TEST_PREFIX);
+
+  // Publishes a launcher release on the feed: a given package, signed with the development key.
+  app.post<{ Body: ReleaseDraft }>(`${TEST_PREFIX}/launcher-release`, {
+    schema: {
+      body: {
+        type: 'object',
+        required: ['version', 'debPath'],
+        additionalProperties: false,
+        properties: {
+          version: { type: 'string', pattern: '^[0-9A-Za-z.+-]+$' },
+          debPath: { type: 'string', minLength: 1 },
+          notes: { type: 'string' },
+          fault: { type: 'string', enum: [...releaseFaults] },
+        },
+      },
+    },
+  }, async (request) => {
+    const published = ctx.releaseFeed.publish(request.body);
+    return { version: published.version, url: `${ctx.publicUrl()}/launcher/files/${published.fileName}`, fault: published.fault };
+  });
 }

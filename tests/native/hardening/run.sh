@@ -28,4 +28,13 @@ for type in Release RelWithDebInfo MinSizeRel ""; do
   grep -q "KESTROVA_TEST_HOOKS opens a remote-control port" <<<"$output" \
     || { echo "FAIL: build type '$type' failed for another reason:"; echo "$output"; exit 1; }
 done
+# A release build names an https update feed and the update-signing key.
+for settings in "-DKESTROVA_UPDATE_PUBKEY=" "-DKESTROVA_UPDATE_PUBKEY=key -DKESTROVA_UPDATE_FEED_URL=http://localhost:3000/launcher/latest.json"; do
+  # shellcheck disable=SC2086
+  if output=$(cmake -S "$source_dir" -B "$work/feed" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF $settings 2>&1); then
+    echo "FAIL: a release build configured with $settings"; exit 1
+  fi
+  grep -q "A release build needs an https" <<<"$output" || { echo "FAIL: $settings refused for another reason:"; echo "$output"; exit 1; }
+  rm -rf "$work/feed"
+done
 echo "hardening: ok"

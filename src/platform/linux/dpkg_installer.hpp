@@ -1,0 +1,15 @@
+// Installs a verified launcher package with the system's package manager:
+// dpkg directly when running as root, otherwise through pkexec (polkit).
+// dpkg keeps the installed version when an install fails.
+#pragma once
+
+#include "platform/package_installer.hpp"
+
+namespace kestrova::platform {
+
+class DpkgInstaller final : public PackageInstaller {
+  public:
+    Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override;
+};
+
+} // namespace kestrova::platform

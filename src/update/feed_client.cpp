@@ -1,0 +1,137 @@
+#include "update/feed_client.hpp"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace kestrova::update {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+// What a transfer in progress keeps: the caller's handlers and the first error.
+struct Transfer {
+    CURL* easy = nullptr;
+    const DownloadHandlers* handlers = nullptr;
+    bool started = false;
+    long status = 0;
+    std::optional<std::string> error;
+    char curl_error[CURL_ERROR_SIZE] = {};
+};
+
+bool scheme_allowed(const Transport& transport, const std::string& url) {
+    return url.starts_with("https://") || (transport.allow_plain_http && url.starts_with("http://"));
+}
+
+void start(Transfer& transfer) {
+    if (transfer.started) {
+        return;
+    }
+    transfer.started = true;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (transfer.status == 200 && transfer.handlers->started) {
+        transfer.handlers->started(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                                               : std::nullopt);
+    }
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    start(transfer);
+    if (transfer.status != 200) {
+        return 0; // an error page is not the artefact: stop reading it
+    }
+    auto received = transfer.handlers->received(
+        std::span(reinterpret_cast<const std::uint8_t*>(data), size * count));
+    if (!received) {
+        transfer.error = received.error();
+        return 0;
+    }
+    return size * count;
+}
+
+Easy prepare(const Transport& transport, const std::string& url, Transfer& transfer) {
+    Easy easy(curl_easy_init());
+    if (!easy) {
+        return easy;
+    }
+    const char* protocols = transport.allow_plain_http ? "http,https" : "https";
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    // A stalled transfer ends instead of holding the update forever.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    transfer.easy = h;
+    return easy;
+}
+
+Result<void, std::string> run(const Transport& transport, const std::string& url, const DownloadHandlers& handlers,
+                              long timeout_ms) {
+    if (!scheme_allowed(transport, url)) {
+        return fail("adresse refusée (https exigé) : " + url);
+    }
+    Transfer transfer;
+    transfer.handlers = &handlers;
+    Easy easy = prepare(transport, url, transfer);
+    if (!easy) {
+        return fail(std::string("client HTTP indisponible"));
+    }
+    if (timeout_ms > 0) {
+        curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
+    }
+    CURLcode code = curl_easy_perform(easy.get());
+    start(transfer); // an empty body still has its headers
+    if (transfer.error) {
+        return fail(*transfer.error);
+    }
+    if (transfer.status != 0 && transfer.status != 200) {
+        return fail("réponse HTTP " + std::to_string(transfer.status) + " pour " + url);
+    }
+    if (code != CURLE_OK) {
+        std::string detail = transfer.curl_error[0] != '\0' ? transfer.curl_error : curl_easy_strerror(code);
+        return fail("téléchargement impossible (" + url + ") : " + detail);
+    }
+    return {};
+}
+
+} // namespace
+
+Result<std::string, std::string> fetch_text(const Transport& transport, const std::string& url,
+                                            std::chrono::milliseconds timeout, std::size_t max_bytes) {
+    std::string body;
+    DownloadHandlers handlers{nullptr, [&](std::span<const std::uint8_t> bytes) -> Result<void, std::string> {
+                                  if (bytes.size() > max_bytes - body.size()) {
+                                      return fail("réponse trop longue (plus de " + std::to_string(max_bytes) +
+                                                  " octets) : " + url);
+                                  }
+                                  body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                                  return {};
+                              }};
+    auto done = run(transport, url, handlers, std::max<long>(1, static_cast<long>(timeout.count())));
+    if (!done) {
+        return fail(done.error());
+    }
+    return body;
+}
+
+Result<void, std::string> download(const Transport& transport, const std::string& url,
+                                   const DownloadHandlers& handlers) {
+    return run(transport, url, handlers, 0);
+}
+
+} // namespace kestrova::update

@@ -1,0 +1,217 @@
+#include "update/updater.hpp"
+
+#include "platform/package_installer.hpp"
+#include "update/feed_client.hpp"
+#include "update/minisign.hpp"
+
+#include <fstream>
+
+namespace kestrova::update {
+
+using Ordered = nlohmann::ordered_json;
+
+namespace {
+
+// A manifest is a few hundred bytes; anything near this is not one.
+constexpr std::size_t max_manifest_bytes = std::size_t{1} << 20;
+
+Result<Version, std::string> running_version(const UpdaterSettings& settings) {
+    auto current = parse_version(settings.current_version);
+    if (!current) {
+        return fail("version du launcher illisible : " + current.error());
+    }
+    return current;
+}
+
+} // namespace
+
+struct Updater::Pending {
+    std::uint64_t rid = 0;
+    ReleaseManifest manifest;
+    Artefact artefact;
+    std::mutex mutex; // one download or install of this update at a time
+    std::optional<std::filesystem::path> verified;
+
+    ~Pending() {
+        if (verified) {
+            std::error_code ignored;
+            std::filesystem::remove(*verified, ignored);
+        }
+    }
+};
+
+Ordered to_json(const UpdateRecord& record) {
+    return Ordered{{"rid", record.rid},
+                   {"currentVersion", record.current_version},
+                   {"version", record.version},
+                   {"date", record.date ? Ordered(*record.date) : Ordered(nullptr)},
+                   {"body", record.body ? Ordered(*record.body) : Ordered(nullptr)},
+                   {"rawJson", record.raw_json}};
+}
+
+Updater::Updater(UpdaterSettings settings, platform::PackageInstaller& installer)
+    : settings_(std::move(settings)), installer_(installer) {}
+
+Updater::~Updater() = default;
+
+Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::milliseconds timeout) {
+    const Transport transport{settings_.allow_plain_http};
+    auto current = running_version(settings_);
+    if (!current) {
+        return fail(current.error());
+    }
+    auto text = fetch_text(transport, settings_.feed_url, timeout, max_manifest_bytes);
+    if (!text) {
+        return fail(text.error());
+    }
+    auto manifest = decode_release_manifest(*text);
+    if (!manifest) {
+        return fail(manifest.error());
+    }
+    if (compare(manifest->version, *current) <= 0) {
+        std::lock_guard lock(mutex_);
+        pending_.reset();
+        return std::optional<UpdateRecord>();
+    }
+    auto artefact = artefact_for(*manifest, platform_target, settings_.allow_plain_http);
+    if (!artefact) {
+        return fail(artefact.error());
+    }
+    std::lock_guard lock(mutex_);
+    auto found = std::make_shared<Pending>();
+    found->rid = next_rid_++;
+    found->manifest = std::move(manifest).value();
+    found->artefact = std::move(artefact).value();
+    pending_ = found;
+    return std::optional<UpdateRecord>(UpdateRecord{found->rid, settings_.current_version,
+                                                    found->manifest.version.text, found->manifest.pub_date,
+                                                    found->manifest.notes, found->manifest.raw});
+}
+
+std::shared_ptr<Updater::Pending> Updater::pending(std::uint64_t rid) {
+    std::lock_guard lock(mutex_);
+    return pending_ && pending_->rid == rid ? pending_ : nullptr;
+}
+
+Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressListener& progress) {
+    auto update = pending(rid);
+    if (!update) {
+        return fail(std::string("mise à jour inconnue ou remplacée par une vérification plus récente"));
+    }
+    std::lock_guard lock(update->mutex);
+    const ReleaseManifest& manifest = update->manifest;
+    const Artefact& artefact = update->artefact;
+
+    // Everything the manifest alone can tell is checked before a byte is fetched.
+    auto key = parse_public_key(settings_.public_key);
+    if (!key) {
+        return fail(key.error());
+    }
+    auto signature = parse_signature(artefact.signature);
+    if (!signature) {
+        return fail(signature.error());
+    }
+    if (auto statement = check_statement(*key, *signature); !statement) {
+        return fail(statement.error());
+    }
+    if (auto bound = check_binding(*signature, file_name_of_url(artefact.url), manifest.version.text); !bound) {
+        return fail(bound.error());
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.download_dir, ec);
+    const auto target = settings_.download_dir / ("update-" + std::to_string(rid) + ".part");
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return fail("impossible d'écrire le téléchargement dans " + target.string());
+    }
+    auto discard = [&](std::string error) -> Result<void, std::string> {
+        out.close();
+        std::filesystem::remove(target, ec);
+        return fail(std::move(error));
+    };
+
+    FileVerifier verifier(*key, *signature);
+    std::optional<DownloadCap> cap;
+    DownloadHandlers handlers{
+        [&](std::optional<std::uint64_t> length) {
+            cap.emplace(length, settings_.download_ceiling);
+            Ordered data = Ordered::object();
+            if (length) {
+                data["contentLength"] = *length;
+            }
+            progress(Ordered{{"event", "Started"}, {"data", data}});
+        },
+        [&](std::span<const std::uint8_t> bytes) -> Result<void, std::string> {
+            if (auto accepted = cap->accept(bytes.size()); !accepted) {
+                return accepted;
+            }
+            verifier.update(bytes);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!out) {
+                return fail("écriture du téléchargement impossible dans " + target.string());
+            }
+            progress(Ordered{{"event", "Progress"}, {"data", {{"chunkLength", bytes.size()}}}});
+            return {};
+        }};
+    auto fetched = update::download(Transport{settings_.allow_plain_http}, artefact.url, handlers);
+    if (!fetched) {
+        return discard(fetched.error());
+    }
+    if (!cap) {
+        return discard("aucune réponse pour " + artefact.url);
+    }
+    if (auto complete = cap->complete(); !complete) {
+        return discard(complete.error());
+    }
+    out.close();
+    if (!out) {
+        return discard("écriture du téléchargement impossible dans " + target.string());
+    }
+    if (auto verified = verifier.finish(); !verified) {
+        return discard(verified.error());
+    }
+    auto ready = target;
+    ready.replace_extension(".deb");
+    std::filesystem::rename(target, ready, ec);
+    if (ec) {
+        return discard("téléchargement inutilisable : " + ec.message());
+    }
+    update->verified = ready;
+    progress(Ordered{{"event", "Finished"}});
+    return {};
+}
+
+Result<void, std::string> Updater::install(std::uint64_t rid) {
+    auto update = pending(rid);
+    if (!update) {
+        return fail(std::string("mise à jour inconnue ou remplacée par une vérification plus récente"));
+    }
+    std::lock_guard lock(update->mutex);
+    if (!update->verified) {
+        return fail(std::string("mise à jour pas encore téléchargée et vérifiée"));
+    }
+    // Never an older or equal version, whatever a signed manifest says.
+    auto current = running_version(settings_);
+    if (!current) {
+        return fail(current.error());
+    }
+    if (compare(update->manifest.version, *current) <= 0) {
+        return fail("version " + update->manifest.version.text + " refusée : pas plus récente que " +
+                    settings_.current_version);
+    }
+    auto installed = installer_.install(*update->verified, update->manifest.version.text);
+    std::error_code ignored;
+    std::filesystem::remove(*update->verified, ignored);
+    update->verified.reset();
+    if (!installed) {
+        return fail(installed.error());
+    }
+    std::lock_guard table(mutex_);
+    if (pending_ == update) {
+        pending_.reset();
+    }
+    return {};
+}
+
+} // namespace kestrova::update

@@ -1,0 +1,102 @@
+#include "update/release_manifest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrova::update {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json good_manifest() {
+    return Json{{"version", "0.6.3"},
+                {"notes", "Corrections"},
+                {"pub_date", "2026-12-16T21:00:00Z"},
+                {"platforms",
+                 {{"linux-x86_64", {{"url", "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb"},
+                                    {"signature", "untrusted comment: …"}}},
+                  {"windows-x86_64", {{"url", "https://dl.example/x.msi"}, {"signature", "s"}}}}}};
+}
+
+TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
+    auto manifest = decode_release_manifest(good_manifest().dump());
+    ASSERT_TRUE(manifest) << manifest.error();
+    EXPECT_EQ(manifest->version.text, "0.6.3");
+    EXPECT_EQ(manifest->notes, "Corrections");
+    EXPECT_EQ(manifest->pub_date, "2026-12-16T21:00:00Z");
+    EXPECT_EQ(manifest->raw, good_manifest());
+    auto artefact = artefact_for(*manifest, platform_target, false);
+    ASSERT_TRUE(artefact) << artefact.error();
+    EXPECT_EQ(artefact->url, "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb");
+    EXPECT_EQ(artefact->signature, "untrusted comment: …");
+
+    Json bare = good_manifest();
+    bare.erase("notes");
+    bare["pub_date"] = nullptr;
+    auto without = decode_release_manifest(bare.dump());
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->notes);
+    EXPECT_FALSE(without->pub_date);
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(Json&)> change;
+    const char* reason;
+};
+
+TEST(ReleaseManifest, RefusesEachFault) {
+    const Fault faults[] = {
+        {"no version", [](Json& m) { m.erase("version"); }, "version"},
+        {"version not semantic", [](Json& m) { m["version"] = "0.6"; }, "version invalide"},
+        {"version a number", [](Json& m) { m["version"] = 7; }, "version"},
+        {"notes not text", [](Json& m) { m["notes"] = Json::array(); }, "notes"},
+        {"unreadable date", [](Json& m) { m["pub_date"] = "16/12/2026"; }, "date"},
+        {"impossible date", [](Json& m) { m["pub_date"] = "2026-02-30T10:00:00Z"; }, "date"},
+        {"date without zone", [](Json& m) { m["pub_date"] = "2026-12-16T21:00:00"; }, "date"},
+        {"no platforms", [](Json& m) { m.erase("platforms"); }, "platforms"},
+        {"no entry for this platform", [](Json& m) { m["platforms"].erase("linux-x86_64"); }, "linux-x86_64"},
+        {"no url", [](Json& m) { m["platforms"]["linux-x86_64"].erase("url"); }, "url"},
+        {"plain http artefact", [](Json& m) { m["platforms"]["linux-x86_64"]["url"] = "http://dl.example/a.deb"; },
+         "https"},
+        {"url naming no file", [](Json& m) { m["platforms"]["linux-x86_64"]["url"] = "https://dl.example/"; },
+         "aucun fichier"},
+        {"empty signature", [](Json& m) { m["platforms"]["linux-x86_64"]["signature"] = ""; }, "signature"},
+    };
+    for (const auto& fault : faults) {
+        Json manifest = good_manifest();
+        fault.change(manifest);
+        // A fault of the platform entry shows once the entry is asked for.
+        auto decoded = decode_release_manifest(manifest.dump());
+        auto error = !decoded ? decoded.error() : [&] {
+            auto artefact = artefact_for(*decoded, platform_target, false);
+            return artefact ? std::string() : artefact.error();
+        }();
+        ASSERT_FALSE(error.empty()) << fault.name;
+        EXPECT_NE(error.find(fault.reason), std::string::npos) << fault.name << ": " << error;
+    }
+    for (const char* text : {"", "[]", "{", "\"0.6.3\""}) {
+        EXPECT_FALSE(decode_release_manifest(text)) << text;
+    }
+}
+
+TEST(ReleaseManifest, PlainHttpArtefactsOnlyWhenAllowed) {
+    Json manifest = good_manifest();
+    manifest["platforms"]["linux-x86_64"]["url"] = "http://localhost:3000/launcher/files/a.deb";
+    EXPECT_TRUE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
+    manifest["platforms"]["linux-x86_64"]["url"] = "file:///tmp/a.deb";
+    EXPECT_FALSE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
+}
+
+TEST(ReleaseManifest, DateTimes) {
+    for (const char* good : {"2026-12-16T21:00:00Z", "2024-02-29T00:00:00+01:00", "2026-12-16t21:00:00.123z",
+                             "2026-12-16 21:00:00-05:30", "2016-12-31T23:59:60Z"}) {
+        EXPECT_TRUE(is_rfc3339_date_time(good)) << good;
+    }
+    for (const char* bad : {"2025-02-29T00:00:00Z", "2026-13-01T00:00:00Z", "2026-12-16T24:00:00Z",
+                            "2026-12-16T21:00:00.Z", "2026-12-16T21:00:00+0100", "2026-12-16", ""}) {
+        EXPECT_FALSE(is_rfc3339_date_time(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace kestrova::update

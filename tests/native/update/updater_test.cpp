@@ -1,0 +1,269 @@
+#include "platform/package_installer.hpp"
+#include "update/updater.hpp"
+
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <iterator>
+#include <thread>
+
+namespace kestrova::update {
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(KESTROVA_UPDATE_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RecordingInstaller final : platform::PackageInstaller {
+    std::vector<std::pair<std::string, std::string>> installs; // bytes, version
+    std::optional<std::string> refusal;
+    Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override {
+        std::ifstream in(artefact, std::ios::binary);
+        installs.emplace_back(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                              version);
+        if (refusal) {
+            return fail(*refusal);
+        }
+        return {};
+    }
+};
+
+// The feed: a manifest at /latest.json and the artefact under /files/.
+class Feed {
+  public:
+    Feed() {
+        server_.Get("/latest.json", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(manifest_, "application/json");
+        });
+        server_.Get("/files/artefact.deb", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            ++artefact_requests_;
+            if (endless_) {
+                res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                    static const std::string block(16 * 1024, 'x');
+                    return sink.write(block.data(), block.size());
+                });
+                return;
+            }
+            res.set_content(artefact_, "application/octet-stream");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::yield();
+        }
+    }
+    ~Feed() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    void offer(const std::string& version, const std::string& signature, std::string artefact = fixture("artefact.deb"),
+               bool endless = false, const std::string& target = "linux-x86_64") {
+        Ordered manifest{{"version", version},
+                         {"notes", "Corrections"},
+                         {"pub_date", "2026-12-16T21:00:00Z"},
+                         {"platforms", {{target, {{"url", url("/files/artefact.deb")}, {"signature", signature}}}}}};
+        std::lock_guard lock(mutex_);
+        manifest_ = manifest.dump();
+        artefact_ = std::move(artefact);
+        endless_ = endless;
+    }
+    int artefact_requests() {
+        std::lock_guard lock(mutex_);
+        return artefact_requests_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::string manifest_;
+    std::string artefact_;
+    bool endless_ = false;
+    int artefact_requests_ = 0;
+};
+
+class UpdaterTest : public ::testing::Test {
+  protected:
+    void TearDown() override { std::filesystem::remove_all(downloads_); }
+
+    UpdaterSettings settings(std::uint64_t ceiling = download_ceiling_bytes) {
+        return {feed_.url("/latest.json"), fixture("test.pub"), "0.6.2", true, downloads_, ceiling};
+    }
+    std::uint64_t found(Updater& updater) {
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        EXPECT_TRUE(record && *record) << (record ? "no update" : record.error());
+        return record && *record ? (*record)->rid : 0;
+    }
+    bool nothing_left() const {
+        return !std::filesystem::exists(downloads_) || std::filesystem::is_empty(downloads_);
+    }
+
+    Feed feed_;
+    RecordingInstaller installer_;
+    std::filesystem::path downloads_ =
+        std::filesystem::temp_directory_path() / ("kestrova-updates-" + std::to_string(::getpid()));
+    std::vector<Ordered> events_;
+    ProgressListener listener_ = [this](const Ordered& e) { events_.push_back(e); };
+};
+
+TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
+    const std::string artefact = fixture("artefact.deb");
+    for (const char* signature : {"prehashed.minisig", "legacy.minisig"}) {
+        feed_.offer("0.6.3", fixture(signature));
+        Updater updater(settings(), installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        ASSERT_TRUE(record && *record) << signature;
+        auto json = to_json(**record);
+        EXPECT_EQ(json["currentVersion"], "0.6.2");
+        EXPECT_EQ(json["version"], "0.6.3");
+        EXPECT_EQ(json["date"], "2026-12-16T21:00:00Z");
+        EXPECT_EQ(json["body"], "Corrections");
+        EXPECT_EQ(json["rawJson"]["platforms"]["linux-x86_64"]["signature"], fixture(signature));
+
+        events_.clear();
+        ASSERT_TRUE(updater.download((*record)->rid, listener_)) << signature;
+        ASSERT_GE(events_.size(), 3U);
+        EXPECT_EQ(events_.front(), (Ordered{{"event", "Started"}, {"data", {{"contentLength", artefact.size()}}}}));
+        EXPECT_EQ(events_.back(), (Ordered{{"event", "Finished"}}));
+        std::uint64_t total = 0;
+        for (std::size_t i = 1; i + 1 < events_.size(); ++i) {
+            EXPECT_EQ(events_[i]["event"], "Progress");
+            total += events_[i]["data"]["chunkLength"].get<std::uint64_t>();
+        }
+        EXPECT_EQ(total, artefact.size());
+
+        ASSERT_TRUE(updater.install((*record)->rid));
+        ASSERT_FALSE(installer_.installs.empty());
+        EXPECT_EQ(installer_.installs.back().first, artefact);
+        EXPECT_EQ(installer_.installs.back().second, "0.6.3");
+        EXPECT_TRUE(nothing_left());
+        EXPECT_FALSE(updater.install((*record)->rid)) << "an installed update is released";
+    }
+}
+
+TEST_F(UpdaterTest, OffersNothingOlderOrEqualEvenWhenSigned) {
+    for (const char* version : {"0.6.2", "0.6.1", "0.6.2+rebuild", "0.6.3-rc.1"}) {
+        feed_.offer(version, fixture("prehashed.minisig"));
+        Updater updater(settings(), installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        ASSERT_TRUE(record) << record.error();
+        // A pre-release of the next version is newer than 0.6.2.
+        EXPECT_EQ(static_cast<bool>(*record), std::string(version) == "0.6.3-rc.1") << version;
+    }
+}
+
+struct Refusal {
+    const char* name;
+    const char* version;
+    std::string signature;
+    std::string artefact;
+    bool fetched; // whether the artefact was requested before the refusal
+    const char* reason;
+};
+
+TEST_F(UpdaterTest, InstallsNothingThatFailsVerification) {
+    const std::string artefact = fixture("artefact.deb");
+    const Refusal cases[] = {
+        {"altered artefact", "0.6.3", fixture("prehashed.minisig"), artefact + "!", true, "ne correspond pas"},
+        {"another key", "0.6.3", fixture("other-key.minisig"), artefact, false, "autre clé"},
+        {"signature made for another version", "0.6.4", fixture("prehashed.minisig"), artefact, false,
+         "autre version"},
+        {"unreadable signature", "0.6.3", "not a signature", artefact, false, "signature illisible"},
+    };
+    for (const auto& c : cases) {
+        feed_.offer(c.version, c.signature, c.artefact);
+        const int requests_before = feed_.artefact_requests();
+        Updater updater(settings(), installer_);
+        auto rid = found(updater);
+        auto downloaded = updater.download(rid, listener_);
+        ASSERT_FALSE(downloaded) << c.name;
+        EXPECT_NE(downloaded.error().find(c.reason), std::string::npos) << c.name << ": " << downloaded.error();
+        EXPECT_EQ(feed_.artefact_requests() > requests_before, c.fetched) << c.name;
+        EXPECT_FALSE(updater.install(rid)) << c.name;
+        EXPECT_TRUE(installer_.installs.empty()) << c.name;
+        EXPECT_TRUE(nothing_left()) << c.name;
+    }
+}
+
+TEST_F(UpdaterTest, EndsABodyThatNeverEnds) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"), "", true);
+    Updater updater(settings(256 * 1024), installer_);
+    auto downloaded = updater.download(found(updater), listener_);
+    ASSERT_FALSE(downloaded);
+    EXPECT_NE(downloaded.error().find("262144"), std::string::npos) << downloaded.error();
+    EXPECT_TRUE(nothing_left());
+}
+
+TEST_F(UpdaterTest, AFailedInstallSaysWhyAndCanBeRetriedAfterANewDownload) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"));
+    installer_.refusal = "dpkg: erreur";
+    Updater updater(settings(), installer_);
+    auto rid = found(updater);
+    ASSERT_TRUE(updater.download(rid, listener_));
+    auto installed = updater.install(rid);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), "dpkg: erreur");
+    EXPECT_TRUE(nothing_left());
+    installer_.refusal.reset();
+    ASSERT_TRUE(updater.download(rid, listener_));
+    EXPECT_TRUE(updater.install(rid));
+}
+
+TEST_F(UpdaterTest, ANewCheckReleasesTheEarlierUpdate) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"));
+    Updater updater(settings(), installer_);
+    auto first = found(updater);
+    auto second = found(updater);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(updater.download(first, listener_));
+    EXPECT_FALSE(updater.download(second + 1, listener_));
+    EXPECT_TRUE(updater.download(second, listener_));
+}
+
+TEST_F(UpdaterTest, NeedsAnEntryForThisPlatformOnlyWhenSomethingNewerIsOffered) {
+    for (const char* version : {"0.6.2", "0.6.3"}) {
+        feed_.offer(version, fixture("prehashed.minisig"), fixture("artefact.deb"), false, "windows-x86_64");
+        Updater updater(settings(), installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        if (std::string(version) == "0.6.2") {
+            ASSERT_TRUE(record) << record.error();
+            EXPECT_FALSE(*record);
+        } else {
+            ASSERT_FALSE(record);
+            EXPECT_NE(record.error().find("linux-x86_64"), std::string::npos) << record.error();
+        }
+    }
+}
+
+TEST_F(UpdaterTest, CheckFailures) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"));
+    struct Case {
+        const char* name;
+        UpdaterSettings settings;
+        const char* reason;
+    };
+    auto http_refused = settings();
+    http_refused.allow_plain_http = false;
+    auto no_feed = settings();
+    no_feed.feed_url = feed_.url("/missing.json");
+    for (const auto& c : {Case{"plain http in a release build", http_refused, "https"},
+                          Case{"no manifest", no_feed, "404"}}) {
+        Updater updater(c.settings, installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        ASSERT_FALSE(record) << c.name;
+        EXPECT_NE(record.error().find(c.reason), std::string::npos) << c.name << ": " << record.error();
+    }
+}
+
+} // namespace
+} // namespace kestrova::update
