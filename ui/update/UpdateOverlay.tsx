@@ -2,6 +2,7 @@ import { RotateCw } from 'lucide-react';
 import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { KestrovaMark } from '../shell/elements/KestrovaMark';
+import { dragRegion } from '../shell/window/windowControls';
 import { useUpdates, useUpdateStore } from './updateContext';
 import { downloadPercent } from './updateStore';
 
@@ -78,7 +79,7 @@ export function UpdateOverlay() {
       role="alertdialog"
       aria-modal="true"
       aria-labelledby={titleId}
-      data-kestrova-drag-region
+      {...dragRegion}
       className="fixed inset-0 z-[1000] grid place-items-center bg-canvas/[0.93] backdrop-blur-xl"
     >
       <div className="flex w-[360px] flex-col items-center text-center">
