@@ -20,7 +20,7 @@ function Failure({ titleId }: { titleId: string }) {
       </h2>
       <p className="mt-2 text-sm leading-relaxed text-ink-muted">{t('updates.failedText')}</p>
       {error ? (
-        <p className="mt-4 w-full rounded-lg border border-danger/25 bg-danger/[0.07] px-3 py-2 font-mono text-xs break-all text-danger/90 select-text">
+        <p className="mt-4 w-full rounded-lg border border-line-strong bg-white/[0.03] px-3 py-2 font-mono text-xs break-all text-ink-muted select-text">
           {error}
         </p>
       ) : null}
@@ -64,7 +64,7 @@ function Progress({ titleId }: { titleId: string }) {
           <div className="h-full rounded-full bg-accent transition-[width] duration-300 ease-out" style={{ width: `${shownPercent}%` }} />
         )}
       </div>
-      <p className="mt-3 text-xs text-ink-faint tabular-nums">{caption}</p>
+      <p className="mt-3 text-[13px] text-ink-muted tabular-nums">{caption}</p>
     </>
   );
 }
