@@ -1,7 +1,7 @@
 import './styles.css';
 import './i18n/translator';
 import './settings/settingsStore';
-import { orderLinkInbox, routes } from './app/composition';
+import { orderLinkInbox, routes, UpdateWrapper } from './app/composition';
 import { AuthGate } from './session/AuthGate';
 import { takeBrowserCallbackUrl } from './session/callbackCapture';
 import { sessionStore } from './session/session';
@@ -16,4 +16,4 @@ if (browserCallback) void sessionStore.getState().handleCallbackUrl(browserCallb
 // Order links can arrive before anyone is signed in (the launcher started by one).
 if (isDesktop) orderLinkInbox.start();
 
-start(<AppRoot routes={routes} AuthGate={AuthGate} />);
+start(<AppRoot routes={routes} AuthGate={AuthGate} UpdateWrapper={UpdateWrapper} />);

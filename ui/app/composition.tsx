@@ -46,6 +46,8 @@ import { NewTicketPage } from '../tickets/NewTicketPage';
 import { SuiviPage } from '../tickets/SuiviPage';
 import { TicketPage } from '../tickets/TicketPage';
 import { ticketSubscription } from '../tickets/ticketRealtime';
+import { UpdateChecker } from '../update/UpdateChecker';
+import { UpdatePill } from '../update/UpdatePill';
 import { WhitelistPage } from '../whitelist/WhitelistPage';
 import { whitelistSubscription } from '../whitelist/whitelistRealtime';
 
@@ -73,11 +75,14 @@ const frame: Frame = {
   themes: createThemeRegistry({
     crimson: { home: ThemedHome, lore: LorePage, loreEntry: LoreEntryPage, suivi: SuiviPage, shop: ThemedShopPage },
   }),
-  overlays: [SyncPanel, PurchaseDialog, GameAccountOverlay],
+  overlays: [SyncPanel, PurchaseDialog, GameAccountOverlay, UpdatePill],
   openGameAccount: openGameAccountDialog,
   headerItems: [WalletChip, NotificationCenter],
   backgroundTasks: [RealtimeChannel, BackgroundAssetChecks, NotificationClicks, OrderDeepLinks],
 };
+
+/** Around the whole interface, the sign-in screen included: launcher update checks, prompt and progress. */
+export const UpdateWrapper = UpdateChecker;
 
 const placeholder = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
 

@@ -1,6 +1,7 @@
 import * as RadixTooltip from '@radix-ui/react-tooltip';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
+import type { ComponentType, ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { createMemoryRouter, RouterProvider } from 'react-router-dom';
 import { routes } from '../app/composition';
@@ -9,7 +10,13 @@ import { i18n } from '../i18n/translator';
 import { signedOutViewer, ViewerProvider } from '../shell/viewer';
 
 /** The signed-in frame on an in-memory router, with a fresh result cache. */
-export function renderApp(options: { entries: string[]; index?: number; me?: Me | null }) {
+export function renderApp(options: {
+  entries: string[];
+  index?: number;
+  me?: Me | null;
+  /** Placed around the router, where the application wraps its own. */
+  wrapper?: ComponentType<{ children: ReactNode }>;
+}) {
   const router = createMemoryRouter(routes, {
     initialEntries: options.entries,
     initialIndex: options.index ?? options.entries.length - 1,
@@ -26,6 +33,7 @@ export function renderApp(options: { entries: string[]; index?: number; me?: Me 
         </RadixTooltip.Provider>
       </QueryClientProvider>
     </I18nextProvider>,
+    { wrapper: options.wrapper },
   );
   return { ...view, router, queryClient };
 }

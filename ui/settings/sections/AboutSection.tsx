@@ -5,7 +5,7 @@ import { queryKeys } from '../../api/queryKeys';
 import { assetStatusStore } from '../../servers/assetStatusStore';
 import { Toggle } from '../../shell/elements/Toggle';
 import { showToast } from '../../shell/toasts/toastStore';
-import { useManualUpdateCheck } from '../../shell/updateControls';
+import { useUpdateControls } from '../../shell/updateControls';
 import { clearCache } from '../clearCache';
 import { settingsStore, useSettings } from '../settingsStore';
 import { buttonClass, SettingRow, SettingsSection } from '../SettingsLayout';
@@ -13,10 +13,10 @@ import type { ShellFacilities } from '../shellFacilities';
 
 function UpdateCheckButton() {
   const { t } = useTranslation();
-  const { updates, checking, check } = useManualUpdateCheck();
+  const updates = useUpdateControls();
   return (
-    <button type="button" className={buttonClass} disabled={!updates || checking} onClick={check}>
-      <RefreshCw aria-hidden className={`size-4 ${checking ? 'animate-spin' : ''}`} />
+    <button type="button" className={buttonClass} disabled={updates?.phase !== 'idle'} onClick={() => updates?.runManualUpdateCheck()}>
+      <RefreshCw aria-hidden className={`size-4 ${updates?.phase === 'checking' ? 'animate-spin' : ''}`} />
       {t('updates.checkNow')}
     </button>
   );

@@ -8,7 +8,7 @@ import { isDesktop } from '../bridge';
 import { Avatar } from '../elements/Avatar';
 import { KestrovaMark } from '../elements/KestrovaMark';
 import { useFrameSlots } from '../frame';
-import { useManualUpdateCheck } from '../updateControls';
+import { useUpdateControls } from '../updateControls';
 import { useViewer } from '../viewer';
 
 export type AccountMenuVariant = 'sidebar' | 'sidebar-collapsed' | 'panel';
@@ -54,7 +54,8 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
   const navigate = useNavigate();
   const viewer = useViewer();
   const { openGameAccount } = useFrameSlots();
-  const { updates, checking, check: checkForUpdates } = useManualUpdateCheck();
+  const updates = useUpdateControls();
+  const checking = updates?.phase === 'checking';
   const me = viewer.me;
   const roleNames = me ? distinctRoleNames(me.roles).join(' · ') : '';
 
@@ -109,17 +110,18 @@ export function AccountMenu({ variant }: { variant: AccountMenuVariant }) {
               <Separator />
               <Menu.Item
                 className={itemClass}
-                disabled={checking}
+                disabled={updates.phase !== 'idle'}
                 onSelect={(event) => {
+                  // The menu stays open so the spinning icon shows the check running.
                   event.preventDefault();
-                  checkForUpdates();
+                  updates.runManualUpdateCheck();
                 }}
               >
                 <RefreshCw aria-hidden className={`size-4 text-ink-muted ${checking ? 'animate-spin' : ''}`} />
                 {t('updates.checkNow')}
               </Menu.Item>
-              {updates.knownVersion ? (
-                <p className="px-2.5 pb-1.5 text-xs text-ink-faint">{t('updates.appVersion', { version: updates.knownVersion })}</p>
+              {updates.currentVersion ? (
+                <p className="px-2.5 pb-1.5 text-xs text-ink-faint">{t('updates.appVersion', { version: updates.currentVersion })}</p>
               ) : null}
             </>
           ) : null}
