@@ -84,27 +84,16 @@ describe('update checks', () => {
     expect(upToDate).not.toHaveBeenCalled();
   });
 
-  it('a newer release after a postponed one is offered again, and the superseded handle is released', async () => {
-    const { store, setFeed, shown, bridge } = setup();
+  it('a newer release after a postponed one is offered again', async () => {
+    const { store, setFeed, shown } = setup();
     setFeed(offer('0.6.3', 1));
     await store.getState().check();
     store.getState().dismiss();
     await store.getState().check();
-    expect(bridge.commands('updater:release')).toEqual([]);
+    expect(shown()).toEqual({ prompt: false, pill: true });
     setFeed(offer('0.6.4', 2));
     await store.getState().check();
     expect(shown()).toEqual({ prompt: true, pill: false });
-    expect(bridge.commands('updater:release').map((call) => call.args)).toEqual([{ rid: 1 }]);
-  });
-
-  it('a release that cannot be handed back does not spoil the check', async () => {
-    const { store, setFeed, bridge } = setup();
-    bridge.on('updater:release', () => Promise.reject('unknown operation'));
-    setFeed(offer('0.6.3', 1));
-    await store.getState().check();
-    setFeed(null);
-    await expect(store.getState().check()).resolves.toBeNull();
-    expect(store.getState()).toMatchObject({ phase: 'idle', available: null });
   });
 
   it('does not start a check while one runs', async () => {

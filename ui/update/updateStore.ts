@@ -60,8 +60,7 @@ export function createUpdateStore({
       try {
         if (get().currentVersion === null) set({ currentVersion: await updater.appVersion() });
         const update = await updater.check(checkTimeoutMs);
-        const earlier = get().available;
-        if (earlier && earlier.rid !== update?.rid) updater.release(earlier.rid).catch(() => undefined);
+        // The shell forgets the previous handle at each check: nothing to hand back.
         set({ phase: 'idle', available: update, ...(manual ? { dismissedVersion: null } : {}) });
         return { ran: true, failed: false, update };
       } catch (error) {

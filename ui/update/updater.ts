@@ -23,8 +23,6 @@ export interface Updater {
   /** Returns once installed (where the process is not ended for the installer). */
   downloadAndInstall(rid: number, onEvent: (event: DownloadEvent) => void): Promise<void>;
   restart(): Promise<void>;
-  /** Lets the shell forget a superseded update. */
-  release(rid: number): Promise<void>;
 }
 
 function isUpdateRecord(value: unknown): value is UpdateRecord {
@@ -51,8 +49,5 @@ export const shellUpdater: Updater = {
   },
   async restart() {
     await invoke('process:restart');
-  },
-  async release(rid) {
-    await invoke('updater:release', { rid });
   },
 };
