@@ -123,11 +123,11 @@ async function nativeUpdate(launcher) {
 
 /** The launcher restarted by the update runs the newly installed file, with the same process id. */
 async function restartedFromInstalledPath(pid) {
-  const [running] = await waitFor(() => {
+  // Until it restarts, the process still runs the replaced file (its exe reads "… (deleted)").
+  await waitFor(() => {
     const now = suiteLaunchers();
-    return now.length === 1 && now[0].pid === pid && now;
-  }, { what: 'the restarted launcher' });
-  assert.equal(running.exe, installedBinary, 'the restart runs the installed file, not the replaced one');
+    return now.length === 1 && now[0].pid === pid && now[0].exe === installedBinary;
+  }, { timeoutMs: 30000, what: 'the launcher restarted from the installed file' });
   await waitFor(() => spawnSync('xdotool', ['search', '--name', '^Kestrova Launcher$'], { env: desktop.env }).status === 0, {
     timeoutMs: 30000,
     what: 'the restarted window',
