@@ -216,6 +216,11 @@ WebHost::WebHost(const WebHostOptions& options)
     g_object_unref(content);
     g_object_ref_sink(view_);
 
+    // Until the page paints, the view shows this colour instead of white.
+    if (GdkRGBA background{}; gdk_rgba_parse(&background, config_.window.background.c_str())) {
+        webkit_web_view_set_background_color(view_, &background);
+    }
+
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
