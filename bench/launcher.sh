@@ -61,12 +61,12 @@ run_probe() { "$probe" "$@" 2>/dev/null || true; }
 # This first launch also warms the caches that both sides use.
 "$launcher" >/dev/null 2>&1 &
 warm=$!
-sleep 8
-read -r bx by bw bh < <(import -window root ppm:- | python3 -c '
-import sys
+pids+=("$warm")
+find_button() { import -window root -depth 8 ppm:- | python3 -c '
+import re, sys
 data = sys.stdin.buffer.read()
-parts = data.split(maxsplit=4)
-width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height, pixels = int(header[1]), int(header[2]), data[header.end():]
 target = bytes.fromhex(sys.argv[1])
 xs, ys = [], []
 for y in range(height):
@@ -76,11 +76,18 @@ for y in range(height):
         if x % 3 == 0:
             xs.append(x // 3); ys.append(y)
         x = row.find(target, x + 1)
-if not xs:
-    sys.exit("the Discord button is not on screen")
-print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-' "$button")
+if xs:
+    print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+' "$button"; }
+found=""
+for _ in $(seq 30); do
+  sleep 1
+  found=$(find_button)
+  [ -z "$found" ] || break
+done
 kill "$warm"; wait "$warm" 2>/dev/null || true
+[ -n "$found" ] || { echo "bench: the sign-in screen's Discord button did not show within 30 s" >&2; exit 1; }
+read -r bx by bw bh <<<"$found"
 # A point of the button away from its logo and label.
 px=$((bx + 6)) py=$((by + bh / 2))
 box=("$((bx - origin_x))" "$((by - origin_y))" "$bw" "$bh" "$button")

@@ -30,7 +30,7 @@ def main() -> None:
     verifier = b64url(os.urandom(32))
     challenge = b64url(hashlib.sha256(verifier.encode()).digest())
     query = urllib.parse.urlencode(
-        {"client": "launcher", "code_challenge": challenge, "code_challenge_method": "S256", "state": "bench", "redirect": "app"}
+        {"client": "launcher", "code_challenge": challenge, "code_challenge_method": "S256", "state": b64url(os.urandom(12)), "redirect": "app"}
     )
     page = urllib.request.urlopen(f"{base}/auth/discord/login?{query}").read().decode()
     request_id = re.search(r'name="request" value="([^"]+)"', page).group(1)
