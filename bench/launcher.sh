@@ -123,11 +123,13 @@ for _ in 1 2 3; do
   # The window's first frame is the interface's background; then 25 s, signed in.
   out=$(run_probe --at "$((origin_x + 700)),$((origin_y + 450))" --expect "$canvas" --hold 25 -- "$launcher")
   ours_pss+=("$(field pss "$out")")
+  [ -n "${processes:-}" ] || processes=$(awk '$1 == "process" { printf "%s %d MiB, ", $3, $4 / 1024 }' <<<"$out")
   # A signed-in start renews the session, which replaces the stored token.
   [ "$(secret-tool lookup service com.kestrova.launcher user refresh-token)" != "$before" ] || renewed=no
   sleep 1
 done
 echo "  memory rounds (KiB): launcher ${ours_pss[*]}; bare web view ${bare_pss[*]}; session renewed each time: $renewed"
+echo "  launcher processes (first round): $processes"
 ours_mem=$(median "${ours_pss[@]}") bare_mem=$(median "${bare_pss[@]}")
 
 script=$(ls "$build"/ui-dist/assets/index-*.js)

@@ -8,7 +8,8 @@
 //
 // Output, one line each: "colour <ms> <rrggbb>" for every change (the first
 // line is the screen before the program drew), then "painted <seconds>" or
-// "timeout", then with --hold "pss <KiB>". Exit status 0 when the colour
+// "timeout", then with --hold "process <pid> <name> <KiB>" for each process
+// of the tree and "pss <KiB>" for their sum. Exit status 0 when the colour
 // showed up.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -165,7 +166,12 @@ long tree_pss_kib(int root) {
     }
     long total = 0;
     for (int pid : tree) {
-        total += pss_kib(pid);
+        const long pss = pss_kib(pid);
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        std::printf("process %d %s %ld\n", pid, name.c_str(), pss);
+        total += pss;
     }
     return total;
 }
