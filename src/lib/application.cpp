@@ -206,8 +206,6 @@ class Application {
         // The web process starts and the interface loads while the setup below
         // runs: the page's first paint does not wait for the tray or the scheme.
         launcher_->host().load_start_page();
-        // The interface's first question is whether a session is stored.
-        vault_.connect_ahead();
         // A test build driven by WebDriver gets its flag besides the link the system would pass.
         auto link_args = args;
         if (automation) {

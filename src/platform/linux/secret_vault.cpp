@@ -75,18 +75,6 @@ std::size_t utf16_size(const std::string& utf8) {
     return units * 2;
 }
 
-void SecretVault::connect_ahead() const {
-    // libsecret keeps the service it hands out for the calls that follow.
-    secret_service_get(
-        SECRET_SERVICE_OPEN_SESSION, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            if (SecretService* service = secret_service_get_finish(result, nullptr)) {
-                g_object_unref(service);
-            }
-        },
-        nullptr);
-}
-
 void SecretVault::get(TokenReply reply) {
     auto* call = new Call<TokenReply>(std::move(reply), timeout_ms_);
     secret_password_lookup(

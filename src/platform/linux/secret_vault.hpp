@@ -27,10 +27,6 @@ class SecretVault final : public RefreshTokenVault {
     void set(std::string token, DoneReply reply) override;
     void clear(DoneReply reply) override;
 
-    // Connects to the Secret Service ahead of the first call, which then
-    // skips the connection and session set-up; nothing is read.
-    void connect_ahead() const;
-
   private:
     unsigned timeout_ms_;
 };
