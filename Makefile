@@ -32,6 +32,9 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	bash bench/run.sh build/bench
+	cmake --preset bench-launcher >/dev/null
+	cmake --build --preset bench-launcher
+	bash bench/launcher.sh build/bench-launcher
 
 # The Debian package of the release build. A release build needs the feed URL
 # (https) and the update-signing public key (base64 of the minisign .pub file):

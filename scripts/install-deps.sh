@@ -11,7 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libayatana-appindicator3-dev libsecret-1-dev libnotify-dev
   libcurl4-openssl-dev libssl-dev libbrotli-dev libsodium-dev nlohmann-json3-dev libsimdjson-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libx11-dev
   xvfb xauth dbus dbus-x11 libglib2.0-bin gnome-keyring libsecret-tools webkit2gtk-driver minisign
   imagemagick xdotool x11-utils openbox xdg-utils desktop-file-utils chromium nginx-light
   # the Debian package and its checks

@@ -2,6 +2,20 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { readFileSync } from 'node:fs';
+import type { Plugin } from 'vite';
+import { canvasColour, paintEntryDocument } from './shell/theme/canvasColour';
+
+// The entry document is dark from its first frame, in the theme's own colour.
+function entryBackground(): Plugin {
+  return {
+    name: 'kestrova-entry-background',
+    transformIndexHtml: {
+      order: 'pre',
+      handler: (html) => paintEntryDocument(html, canvasColour(readFileSync(new URL('./styles.css', import.meta.url), 'utf8'))),
+    },
+  };
+}
 
 // The native build hands its settings (API base URL, update feed, image host…)
 // through a generated .env folder so both sides read the same values.
@@ -9,7 +23,7 @@ const envDir = process.env.KESTROVA_UI_ENV_DIR ?? '../build/dev/ui-env';
 const outDir = process.env.KESTROVA_UI_OUT_DIR ?? 'dist';
 
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [entryBackground(), react(), tailwindcss()],
   envDir,
   server: { port: 1420, strictPort: true, host: 'localhost' },
   build: {

@@ -8,6 +8,7 @@ namespace kestrova::config {
 
 AppConfig build_app_config() {
     AppConfig config;
+    config.window.background = build_settings::interface_background;
     config.update.endpoint = build_settings::update_feed_url;
     config.update.public_key = build_settings::update_public_key;
     config.update.allow_plain_http = build_settings::development_build;

@@ -23,6 +23,9 @@ struct WindowConfig {
     int height = 900;
     int min_width = 1100;
     int min_height = 700;
+    // Painted by the window and the web view until the interface draws, so
+    // that no frame is lighter than the interface (#rrggbb).
+    std::string background;
 };
 
 struct UpdateConfig {

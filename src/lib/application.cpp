@@ -206,6 +206,9 @@ class Application {
             fail_start(launcher.error());
         }
         launcher_ = std::move(launcher).value();
+        // The web process starts and the interface loads while the setup below
+        // runs: the page's first paint does not wait for the tray or the scheme.
+        launcher_->host().load_start_page();
         // A test build driven by WebDriver gets its flag besides the link the system would pass.
         auto link_args = args;
         if (automation) {
@@ -240,7 +243,6 @@ class Application {
         if (!has_autostart_flag(args)) {
             launcher_->window().present_at_start();
         }
-        launcher_->host().load_start_page();
     }
 
     void save_window_state() {

@@ -23,6 +23,7 @@ MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, Gtk
     gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
     gtk_window_set_type_hint(window_, GDK_WINDOW_TYPE_HINT_NORMAL);
     gtk_container_add(GTK_CONTAINER(window_), content_);
+    paint_background(config.window.background);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          auto* w = static_cast<MainWindow*>(self);
@@ -34,6 +35,22 @@ MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, Gtk
                          static_cast<MainWindow*>(self)->destroyed_ = true;
                      }),
                      this);
+}
+
+// The window's own background is the interface's, so the frames drawn before
+// the web view's first paint are not GTK's light theme.
+void MainWindow::paint_background(const std::string& colour) {
+    GdkRGBA rgba{};
+    if (!gdk_rgba_parse(&rgba, colour.c_str())) {
+        return;
+    }
+    GtkCssProvider* provider = gtk_css_provider_new();
+    const std::string css = "window { background-color: " + colour + "; }";
+    if (gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr)) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
+                                       GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(provider);
 }
 
 MainWindow::~MainWindow() {

@@ -54,6 +54,7 @@ class MainWindow {
     Result<void, std::string> fit_to_work_area();
 
   private:
+    void paint_background(const std::string& colour);
     static gboolean on_configure(GtkWidget* widget, GdkEvent* event, gpointer self);
 
     GtkWindow* window_;

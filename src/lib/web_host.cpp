@@ -152,6 +152,9 @@ WebHost::WebHost(const WebHostOptions& options)
         "base-data-directory", options.data_dir.c_str(), "base-cache-directory", options.cache_dir.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // One local document whose files come from memory: no page cache and no
+    // large memory cache of resources are worth their memory here.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, config::app_scheme);
@@ -215,6 +218,11 @@ WebHost::WebHost(const WebHostOptions& options)
                                          content, "is-controlled-by-automation", options.automation, nullptr));
     g_object_unref(content);
     g_object_ref_sink(view_);
+
+    // Until the page paints, the view shows this colour instead of white.
+    if (GdkRGBA background{}; gdk_rgba_parse(&background, config_.window.background.c_str())) {
+        webkit_web_view_set_background_color(view_, &background);
+    }
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

@@ -1,4 +1,4 @@
-import { motion } from 'motion/react';
+import { enterFrom, settleEase } from '../shell/motion/motion';
 import { ScrollText } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
@@ -58,14 +58,13 @@ export function PatchNotesPage() {
         ) : notes.data ? (
           <div className={grid}>
             {notes.data.items.map((note, index) => (
-              <motion.div
+              <div
                 key={note.id}
-                initial={{ opacity: 0, y: 10 }}
-                animate={{ opacity: 1, y: 0 }}
-                transition={{ duration: 0.3, delay: Math.min(index, 8) * 0.04, ease: [0.22, 1, 0.36, 1] }}
+                className="enter"
+                style={enterFrom({ y: 10, duration: 0.3, delay: Math.min(index, 8) * 0.04, ease: settleEase })}
               >
                 <PatchNoteCard note={note} />
-              </motion.div>
+              </div>
             ))}
           </div>
         ) : null}

@@ -1,4 +1,4 @@
-import { motion } from 'motion/react';
+import { enterFrom, settleEase } from '../shell/motion/motion';
 import { Server } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { EmptyState } from '../shell/elements/EmptyState';
@@ -27,14 +27,9 @@ export function ServersPage() {
         ) : servers.data ? (
           <div className={grid}>
             {servers.data.map((server, index) => (
-              <motion.div
-                key={server.id}
-                initial={{ opacity: 0, y: 10 }}
-                animate={{ opacity: 1, y: 0 }}
-                transition={{ duration: 0.3, delay: index * 0.05, ease: [0.22, 1, 0.36, 1] }}
-              >
+              <div key={server.id} className="enter" style={enterFrom({ y: 10, duration: 0.3, delay: index * 0.05, ease: settleEase })}>
                 <ServerCard server={server} />
-              </motion.div>
+              </div>
             ))}
           </div>
         ) : null}

@@ -1,5 +1,6 @@
 import './sync-panel.css';
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo, settleEase } from '../shell/motion/motion';
+import { Presence } from '../shell/motion/Presence';
 import { AlertTriangle, Download, RefreshCw, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { sidebarWidth } from '../shell/layout/Sidebar';
@@ -123,21 +124,20 @@ export function SyncPanel() {
       style={{ left }}
       className="pointer-events-none fixed bottom-4 z-[60] flex w-[320px] flex-col-reverse gap-2.5 transition-[left] duration-300"
     >
-      <AnimatePresence initial={false}>
+      <Presence initial={false}>
         {entries.map(([serverId, record]) => (
-          <motion.div
+          <div
             key={serverId}
-            layout
-            initial={{ opacity: 0, y: 12, scale: 0.98 }}
-            animate={{ opacity: 1, y: 0, scale: 1 }}
-            exit={{ opacity: 0, y: 8, scale: 0.98, transition: { duration: 0.15 } }}
-            transition={{ duration: 0.22, ease: [0.22, 1, 0.36, 1] }}
+            style={{
+              ...enterFrom({ y: 12, scale: 0.98, duration: 0.22, ease: settleEase }),
+              ...leaveTo({ y: 8, scale: 0.98, duration: 0.15, ease: settleEase }),
+            }}
             className="pointer-events-auto rounded-2xl border border-line-strong bg-surface-overlay p-4 shadow-2xl shadow-black/50"
           >
             <PanelCard serverId={serverId} record={record} />
-          </motion.div>
+          </div>
         ))}
-      </AnimatePresence>
+      </Presence>
     </div>
   );
 }

@@ -1,7 +1,8 @@
 import { CircleAlert, ExternalLink, Loader2 } from 'lucide-react';
-import { AnimatePresence, motion } from 'motion/react';
 import { useTranslation } from 'react-i18next';
 import { KestrovaMark } from '../shell/elements/KestrovaMark';
+import { enterFrom, leaveTo, settleEase } from '../shell/motion/motion';
+import { Presence } from '../shell/motion/Presence';
 import { TrafficLights } from '../shell/window/WindowButtons';
 import { dragRegion } from '../shell/window/windowControls';
 import { LoginBackdrop } from './LoginBackdrop';
@@ -16,11 +17,7 @@ export interface LoginScreenProps {
   onCancel(): void;
 }
 
-const viewMotion = {
-  initial: { opacity: 0, y: 8 },
-  animate: { opacity: 1, y: 0, transition: { duration: 0.22, ease: [0.22, 1, 0.36, 1] as const } },
-  exit: { opacity: 0, y: -8, transition: { duration: 0.14 } },
-};
+const viewMotion = { ...enterFrom({ y: 8, duration: 0.22, ease: settleEase }), ...leaveTo({ y: -8, duration: 0.14 }) };
 
 function DiscordLogo() {
   return (
@@ -108,15 +105,15 @@ export function LoginScreen({ status, error, onLogin, onReopenBrowser, onCancel 
           <TrafficLights />
         </div>
         <main className="flex flex-1 flex-col justify-center px-12">
-          <AnimatePresence mode="wait" initial={false}>
-            <motion.div key={waiting ? 'waiting' : 'sign-in'} {...viewMotion}>
+          <Presence wait initial={false}>
+            <div key={waiting ? 'waiting' : 'sign-in'} style={viewMotion}>
               {waiting ? (
                 <WaitingView status={status} onReopenBrowser={onReopenBrowser} onCancel={onCancel} />
               ) : (
                 <SignInView error={error} onLogin={onLogin} />
               )}
-            </motion.div>
-          </AnimatePresence>
+            </div>
+          </Presence>
         </main>
         <p className="shrink-0 px-12 pb-7 text-center text-xs leading-relaxed text-ink-faint">{t('auth.legal')}</p>
       </aside>

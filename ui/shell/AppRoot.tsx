@@ -1,6 +1,5 @@
 import * as RadixTooltip from '@radix-ui/react-tooltip';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
-import { MotionConfig } from 'motion/react';
 import { useState, type ComponentType, type ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { createHashRouter, RouterProvider, type RouteObject } from 'react-router-dom';
@@ -28,15 +27,13 @@ export function AppRoot({ routes, queryClient = sharedQueryClient, UpdateWrapper
   return (
     <I18nextProvider i18n={i18n}>
       <QueryClientProvider client={queryClient}>
-        <MotionConfig reducedMotion="user">
-          <RadixTooltip.Provider delayDuration={300}>
-            <UpdateWrapper>
-              <AuthGate>
-                <RouterProvider router={router} />
-              </AuthGate>
-            </UpdateWrapper>
-          </RadixTooltip.Provider>
-        </MotionConfig>
+        <RadixTooltip.Provider delayDuration={300}>
+          <UpdateWrapper>
+            <AuthGate>
+              <RouterProvider router={router} />
+            </AuthGate>
+          </UpdateWrapper>
+        </RadixTooltip.Provider>
       </QueryClientProvider>
     </I18nextProvider>
   );

@@ -1,4 +1,5 @@
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo, settleEase } from './motion/motion';
+import { Presence } from './motion/Presence';
 import { useEffect, useState, type ReactElement } from 'react';
 import { useLocation, useOutlet } from 'react-router-dom';
 import { FrameSlotsContext, Mounted, type Frame } from './frame';
@@ -10,7 +11,6 @@ import { ServiceStatusBanner } from './ServiceStatusBanner';
 import { ToastViewport } from './toasts/ToastViewport';
 import { useUi } from './uiStore';
 
-const pageEase = [0.22, 1, 0.36, 1] as const;
 
 /** Keeps the page it was first given, so a leaving page does not turn into the next one. */
 function FrozenOutlet({ outlet }: { outlet: ReactElement | null }) {
@@ -22,17 +22,15 @@ function AnimatedOutlet() {
   const { pathname } = useLocation();
   const outlet = useOutlet();
   return (
-    <AnimatePresence mode="wait" initial={false}>
-      <motion.div
+    <Presence wait initial={false}>
+      <div
         key={pathname}
         className="flex h-full min-h-0 flex-col"
-        initial={{ opacity: 0, y: 6 }}
-        animate={{ opacity: 1, y: 0, transition: { duration: 0.18, ease: pageEase } }}
-        exit={{ opacity: 0, transition: { duration: 0.1 } }}
+        style={{ ...enterFrom({ y: 6, duration: 0.18, ease: settleEase }), ...leaveTo({ duration: 0.1 }) }}
       >
         <FrozenOutlet outlet={outlet} />
-      </motion.div>
-    </AnimatePresence>
+      </div>
+    </Presence>
   );
 }
 

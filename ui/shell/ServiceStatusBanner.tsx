@@ -1,5 +1,6 @@
 import { Loader2, WifiOff } from 'lucide-react';
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo, settleEase } from './motion/motion';
+import { Presence } from './motion/Presence';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { serviceConnectivity } from '../api/client';
@@ -18,14 +19,12 @@ export function ServiceStatusBanner() {
     void serviceConnectivity.retryNow().finally(() => setRetrying(false));
   };
   return (
-    <AnimatePresence>
+    <Presence>
       {reachable ? null : (
-        <motion.div
+        <div
+          key="offline"
           role="status"
-          initial={{ opacity: 0, y: 16 }}
-          animate={{ opacity: 1, y: 0 }}
-          exit={{ opacity: 0, y: 16 }}
-          transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
+          style={{ ...enterFrom({ y: 16, duration: 0.2, ease: settleEase }), ...leaveTo({ y: 16, duration: 0.2, ease: settleEase }) }}
           className="fixed bottom-5 left-1/2 z-[70] flex max-w-[min(44rem,calc(100vw-2rem))] -translate-x-1/2 items-center gap-3 rounded-xl border border-warning/30 bg-surface-overlay/95 py-2.5 pr-2.5 pl-3.5 shadow-2xl shadow-black/50 backdrop-blur"
         >
           <WifiOff aria-hidden className="size-4.5 shrink-0 text-warning" />
@@ -42,8 +41,8 @@ export function ServiceStatusBanner() {
             {retrying ? <Loader2 aria-hidden className="size-3.5 animate-spin" /> : null}
             {t('common.retry')}
           </button>
-        </motion.div>
+        </div>
       )}
-    </AnimatePresence>
+    </Presence>
   );
 }

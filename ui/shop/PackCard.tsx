@@ -1,4 +1,4 @@
-import { motion } from 'motion/react';
+import { enterFrom, settleEase } from '../shell/motion/motion';
 import { useTranslation } from 'react-i18next';
 import { formatMoney, formatNumber } from '../i18n/formats';
 import { SeededArt } from '../shell/elements/SeededArt';
@@ -29,11 +29,9 @@ export function PackCard({ pack, index = 0, className = '' }: { pack: CoinPack; 
   const { t } = useTranslation();
   const { total } = packFigures(pack);
   return (
-    <motion.article
-      initial={{ opacity: 0, y: 10 }}
-      animate={{ opacity: 1, y: 0 }}
-      transition={{ duration: 0.3, delay: entranceDelay(index), ease: [0.22, 1, 0.36, 1] }}
-      className={`flex flex-col overflow-hidden rounded-2xl border bg-surface ${pack.isFeatured ? 'border-warning/70' : 'border-line'} ${className}`}
+    <article
+      style={enterFrom({ y: 10, duration: 0.3, delay: entranceDelay(index), ease: settleEase })}
+      className={`enter flex flex-col overflow-hidden rounded-2xl border bg-surface ${pack.isFeatured ? 'border-warning/70' : 'border-line'} ${className}`}
     >
       <div className="relative aspect-video">
         <PackArt pack={pack} className="absolute inset-0 size-full" />
@@ -53,6 +51,6 @@ export function PackCard({ pack, index = 0, className = '' }: { pack: CoinPack; 
           {formatMoney(pack.priceCents, pack.currency)}
         </button>
       </div>
-    </motion.article>
+    </article>
   );
 }

@@ -1,4 +1,4 @@
-import { motion } from 'motion/react';
+import { enterFrom, settleEase } from '../shell/motion/motion';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { formatMoney, formatNumber } from '../i18n/formats';
@@ -33,13 +33,11 @@ function PackTile({ pack, index }: { pack: CoinPack; index: number }) {
   const { total } = packFigures(pack);
   const featured = pack.isFeatured;
   return (
-    <motion.button
+    <button
       type="button"
       onClick={() => openPurchase(pack)}
-      initial={{ opacity: 0, y: 14 }}
-      animate={{ opacity: 1, y: 0 }}
-      transition={{ duration: 0.35, delay: entranceDelay(index), ease: [0.22, 1, 0.36, 1] }}
-      className={`group relative aspect-[279/200] overflow-hidden rounded-2xl border text-left motion-safe:transition-shadow ${
+      style={enterFrom({ y: 14, duration: 0.35, delay: entranceDelay(index), ease: settleEase })}
+      className={`enter group relative aspect-[279/200] overflow-hidden rounded-2xl border text-left motion-safe:transition-shadow ${
         featured
           ? 'border-accent/60 bg-gradient-to-br from-[#e03a3e] via-[#9d1d24] to-[#3a0b0f] hover:shadow-[0_0_42px_rgba(224,58,62,0.55)]'
           : 'border-white/10 bg-[#140d0e] hover:border-white/25'
@@ -59,7 +57,7 @@ function PackTile({ pack, index }: { pack: CoinPack; index: number }) {
           {formatMoney(pack.priceCents, pack.currency)}
         </p>
       </div>
-    </motion.button>
+    </button>
   );
 }
 

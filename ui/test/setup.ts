@@ -1,16 +1,12 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
-import { MotionGlobalConfig } from 'motion/react';
 import { onlineManager } from '@tanstack/react-query';
 import { serviceConnectivity } from '../api/client';
 import { server } from './server';
 
 // Screens of the whole app can take a few seconds to settle when the machine is busy.
 configure({ asyncUtilTimeout: 5000 });
-
-// Animations finish at once so tests see the settled screen.
-MotionGlobalConfig.skipAnimations = true;
 
 beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 // The launcher's window opens at 1500 × 900; tests that need another size set it themselves.

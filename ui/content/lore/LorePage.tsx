@@ -1,4 +1,4 @@
-import { motion } from 'motion/react';
+import { enterFrom } from '../../shell/motion/motion';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { Tooltip } from '../../shell/elements/Tooltip';
@@ -47,9 +47,9 @@ function LoreTile({ entry, position }: { entry: LoreEntry; position: number }) {
     </Tooltip>
   );
   return (
-    <motion.li initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }} transition={{ duration: 0.3, delay: position * 0.035 }}>
+    <li className="enter" style={enterFrom({ y: 8, duration: 0.3, delay: position * 0.035 })}>
       {tile}
-    </motion.li>
+    </li>
   );
 }
 

@@ -1,4 +1,5 @@
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo, settleEase } from '../motion/motion';
+import { Presence } from '../motion/Presence';
 import { useEffect, type ReactNode } from 'react';
 import { FriendsPanel } from '../friends/FriendsPanel';
 import { useUi, uiStore } from '../uiStore';
@@ -20,32 +21,29 @@ export function DefaultShell({ children }: { children: ReactNode }) {
       <Sidebar />
       <main id={mainContentId} tabIndex={-1} className="relative flex min-w-0 flex-1 flex-col outline-none">{children}</main>
       {docked ? <FriendsPanel /> : null}
-      <AnimatePresence>
-        {!docked && overlayOpen ? (
-          <>
-            <motion.div
-              key="backdrop"
-              aria-hidden
-              initial={{ opacity: 0 }}
-              animate={{ opacity: 1 }}
-              exit={{ opacity: 0 }}
-              transition={{ duration: 0.25 }}
-              onClick={() => uiStore.getState().setFriendsOverlayOpen(false)}
-              className="fixed inset-0 z-30 bg-black/50"
-            />
-            <motion.div
-              key="panel"
-              initial={{ x: '100%' }}
-              animate={{ x: 0 }}
-              exit={{ x: '100%' }}
-              transition={{ duration: 0.25, ease: [0.22, 1, 0.36, 1] }}
-              className="fixed top-0 right-0 bottom-0 z-40 shadow-2xl shadow-black/60"
-            >
-              <FriendsPanel />
-            </motion.div>
-          </>
-        ) : null}
-      </AnimatePresence>
+      <Presence>
+        {!docked && overlayOpen
+          ? [
+              <div
+                key="backdrop"
+                aria-hidden
+                style={{ ...enterFrom({ duration: 0.25 }), ...leaveTo({ duration: 0.25 }) }}
+                onClick={() => uiStore.getState().setFriendsOverlayOpen(false)}
+                className="fixed inset-0 z-30 bg-black/50"
+              />,
+              <div
+                key="panel"
+                style={{
+                  ...enterFrom({ opacity: 1, x: '100%', duration: 0.25, ease: settleEase }),
+                  ...leaveTo({ opacity: 1, x: '100%', duration: 0.25, ease: settleEase }),
+                }}
+                className="fixed top-0 right-0 bottom-0 z-40 shadow-2xl shadow-black/60"
+              >
+                <FriendsPanel />
+              </div>,
+            ]
+          : null}
+      </Presence>
     </div>
   );
 }

@@ -1,5 +1,6 @@
 import { Plus } from 'lucide-react';
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo } from '../motion/motion';
+import { Presence } from '../motion/Presence';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { matchPath, useLocation } from 'react-router-dom';
@@ -60,24 +61,22 @@ export function ThemedShell({ children }: { children: ReactNode }) {
         </button>
       </div>
 
-      <AnimatePresence>
-        {profileOpen ? (
-          <>
-            <motion.div
-              key="backdrop"
-              aria-hidden
-              initial={{ opacity: 0 }}
-              animate={{ opacity: 1 }}
-              exit={{ opacity: 0 }}
-              onClick={() => setProfileOpen(false)}
-              className="fixed inset-0 z-40 bg-black/55"
-            />
-            <motion.div key="panel" initial={{ opacity: 0, x: 24 }} animate={{ opacity: 1, x: 0 }} exit={{ opacity: 0, x: 24 }} transition={{ duration: 0.2 }}>
-              <ProfilePanel onClose={() => setProfileOpen(false)} />
-            </motion.div>
-          </>
-        ) : null}
-      </AnimatePresence>
+      <Presence>
+        {profileOpen
+          ? [
+              <div
+                key="backdrop"
+                aria-hidden
+                style={{ ...enterFrom({}), ...leaveTo({}) }}
+                onClick={() => setProfileOpen(false)}
+                className="fixed inset-0 z-40 bg-black/55"
+              />,
+              <div key="panel" style={{ ...enterFrom({ x: 24, duration: 0.2 }), ...leaveTo({ x: 24, duration: 0.2 }) }}>
+                <ProfilePanel onClose={() => setProfileOpen(false)} />
+              </div>,
+            ]
+          : null}
+      </Presence>
     </div>
   );
 }

@@ -1,4 +1,5 @@
-import { AnimatePresence, motion } from 'motion/react';
+import { enterFrom, leaveTo, settleEase } from '../motion/motion';
+import { Presence, type PresenceChildProps } from '../motion/Presence';
 import { CircleAlert, CircleCheck, Info, X } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { toastStore, useToasts, type Toast, type ToastTone } from './toastStore';
@@ -10,7 +11,7 @@ const toneColour: Record<ToastTone, string> = {
   error: 'text-danger',
 };
 
-function ToastCard({ toast }: { toast: Toast }) {
+function ToastCard({ toast, className = '', onAnimationEnd }: { toast: Toast } & PresenceChildProps) {
   const Icon = toneIcon[toast.tone];
   const dismiss = () => toastStore.getState().dismiss(toast.id);
   const run = () => {
@@ -25,13 +26,13 @@ function ToastCard({ toast }: { toast: Toast }) {
   };
   const clickable = toast.onClick !== undefined;
   return (
-    <motion.li
-      layout
-      initial={{ opacity: 0, y: 12, scale: 0.98 }}
-      animate={{ opacity: 1, y: 0, scale: 1 }}
-      exit={{ opacity: 0, x: 24 }}
-      transition={{ duration: 0.18, ease: [0.22, 1, 0.36, 1] }}
-      className="pointer-events-auto flex w-80 items-start gap-3 rounded-xl border border-line bg-surface-raised/95 p-3.5 shadow-2xl shadow-black/40 backdrop-blur"
+    <li
+      style={{
+        ...enterFrom({ y: 12, scale: 0.98, duration: 0.18, ease: settleEase }),
+        ...leaveTo({ x: 24, duration: 0.18, ease: settleEase }),
+      }}
+      onAnimationEnd={onAnimationEnd}
+      className={`pointer-events-auto flex w-80 items-start gap-3 rounded-xl border border-line bg-surface-raised/95 p-3.5 shadow-2xl shadow-black/40 backdrop-blur ${className}`}
     >
       <Icon aria-hidden className={`mt-0.5 size-4.5 shrink-0 ${toneColour[toast.tone]}`} />
       <div
@@ -49,7 +50,7 @@ function ToastCard({ toast }: { toast: Toast }) {
       >
         <X aria-hidden className="size-4" />
       </button>
-    </motion.li>
+    </li>
   );
 }
 
@@ -57,11 +58,11 @@ export function ToastViewport() {
   const toasts = useToasts();
   return (
     <ol aria-live="polite" className="pointer-events-none fixed right-6 bottom-6 z-[100] flex w-80 flex-col gap-2">
-      <AnimatePresence initial={false}>
+      <Presence initial={false}>
         {toasts.map((toast) => (
           <ToastCard key={toast.id} toast={toast} />
         ))}
-      </AnimatePresence>
+      </Presence>
     </ol>
   );
 }
