@@ -5,11 +5,11 @@
 namespace kestrova::assets {
 
 DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
-    : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex),
+    : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
       packBase_(pack_base_url(context.baseUrl, context.pack)),
       // One worker per download the file side can hold at once: most of their
       // time goes to waiting on the disk, not to the CPU.
-      workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxFlushing,
+      workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxInstalling,
                [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
 
 DownloadLoop::~DownloadLoop() {
@@ -31,7 +31,7 @@ DownloadOutcome DownloadLoop::run() {
             begin_attempt(download);
         }
         while (stages_.count(Stage::Preparing) + stages_.count(Stage::Queued) < kPrepareAhead &&
-               inFlight_ < kMaxTransfers + kMaxFlushing + kPrepareAhead && next < pending_.size()) {
+               inFlight_ < kMaxTransfers + kMaxInstalling + kPrepareAhead && next < pending_.size()) {
             start(pending_[next++]);
         }
 
@@ -269,8 +269,8 @@ bool DownloadLoop::handle_events() {
             set_stage(*event.download, Stage::Queued);
             queued_.push_back(std::move(event.download));
             break;
-        case LoopEvent::Kind::Flushing:
-            set_stage(*event.download, Stage::Flushing);
+        case LoopEvent::Kind::Installing:
+            set_stage(*event.download, Stage::Installing);
             break;
         case LoopEvent::Kind::AttemptFailed:
             attempt_failed(event.download, std::move(*event.error));

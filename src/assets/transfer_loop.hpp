@@ -26,10 +26,9 @@ namespace kestrova::assets {
 inline constexpr std::size_t kPauseAbove = 4U << 20; // bytes waiting for the disk before a transfer is paused
 inline constexpr std::size_t kResumeBelow = 1U << 20;
 inline constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
-// Files whose bytes are all written and that only wait for their flush. They
-// hold no transfer slot: concurrent flushes share the file system's journal
-// commits, and the next transfers run meanwhile.
-inline constexpr std::size_t kMaxFlushing = 24;
+// Files whose bytes are all written and that are being verified and renamed
+// into place. They hold no transfer slot.
+inline constexpr std::size_t kMaxInstalling = 24;
 // Downloads whose folders are made ahead of a free transfer slot, so that a
 // slot never waits on mkdir.
 inline constexpr std::size_t kPrepareAhead = 8;
@@ -43,7 +42,7 @@ inline constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // What the file side reports back to the network loop.
 struct LoopEvent {
-    enum class Kind { Ready, Flushing, AttemptFailed, Done, Resume };
+    enum class Kind { Ready, Installing, AttemptFailed, Done, Resume };
     Kind kind;
     DownloadPtr download;
     std::optional<AssetError> error;
