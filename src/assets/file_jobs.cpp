@@ -130,10 +130,7 @@ std::optional<AssetError> DownloadLoop::record(Download& d) {
         completed = ++context_.runIndex.recorded;
     }
     if (completed % kCheckpointEvery == 0) {
-        if (auto saved = write_checkpoint(context_.indexPath, context_.runIndex, completed);
-            !saved) {
-            return std::move(saved.error());
-        }
+        checkpointer_.due(completed);
     }
     return std::nullopt;
 }

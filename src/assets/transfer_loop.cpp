@@ -6,7 +6,7 @@ namespace kestrova::assets {
 
 DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
     : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
-      packBase_(pack_base_url(context.baseUrl, context.pack)),
+      packBase_(pack_base_url(context.baseUrl, context.pack)), checkpointer_(context.indexPath, context.runIndex),
       // One worker per download the file side can hold at once: most of their
       // time goes to waiting on the disk, not to the CPU.
       workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxInstalling,
@@ -49,6 +49,9 @@ DownloadOutcome DownloadLoop::run() {
         if (!handled && !startable && inFlight_ > 0) {
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
         }
+    }
+    if (auto failed = checkpointer_.stop()) {
+        outcome_.failures.push_back(std::move(*failed));
     }
     return std::move(outcome_);
 }

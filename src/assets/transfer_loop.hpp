@@ -4,6 +4,7 @@
 // (file side, file_jobs.cpp) and report back through an event inbox.
 #pragma once
 
+#include "assets/checkpointer.hpp"
 #include "assets/chunk_pool.hpp"
 #include "assets/download_state.hpp"
 #include "assets/downloads.hpp"
@@ -88,7 +89,7 @@ class DownloadLoop {
     void open_part(Download& download);
     void write_chunk(const DownloadPtr& download, const std::vector<char>& data);
     void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure);
-    // Notes the installed file in the run index; every 200th also saves it.
+    // Notes the installed file in the run index; every 200th makes a checkpoint due.
     std::optional<AssetError> record(Download& d);
 
     DownloadContext& context_;
@@ -104,6 +105,7 @@ class DownloadLoop {
     std::mutex inboxMutex_;
     std::vector<LoopEvent> inbox_;
     ChunkPool chunks_;
+    Checkpointer checkpointer_;
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 
