@@ -89,7 +89,9 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
         // Every byte is written: the transfer slot can go to the next file.
         // No flush here: the file becomes durable at the next flush point,
         // before the index names it (run_index.hpp).
-        post_event({LoopEvent::Kind::Installing, download, std::nullopt});
+        if (!d.slotReleased) {
+            post_event({LoopEvent::Kind::Installing, download, std::nullopt});
+        }
         if (const int err = d.partFile.close_checked(); err != 0) {
             failure = io_error(err, part_path(d));
         }

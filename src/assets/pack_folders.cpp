@@ -57,6 +57,15 @@ AssetResult<SharedFd> PackFolders::open(std::string_view relative) {
     return current;
 }
 
+SharedFd PackFolders::cached(std::string_view relative) {
+    if (relative.empty()) {
+        return root_->valid() ? root_ : nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    const auto found = open_.find(std::string(relative));
+    return found == open_.end() ? nullptr : found->second;
+}
+
 void PackFolders::remember(std::string_view relative, const SharedFd& folder) {
     std::lock_guard lock(mutex_);
     if (open_.size() >= kMaxOpen) {

@@ -25,6 +25,9 @@ class PackFolders {
     // with its missing levels.
     AssetResult<SharedFd> open(std::string_view relative);
 
+    // The folder `relative` when it is open already; nothing otherwise.
+    SharedFd cached(std::string_view relative);
+
   private:
     static constexpr std::size_t kMaxOpen = 128; // well below the usual limit of open files
 

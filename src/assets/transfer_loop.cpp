@@ -64,6 +64,13 @@ void DownloadLoop::start(ManifestEntry& entry) {
     download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
     download->partName.assign(download->leaf).append(kPartSuffix);
     ++inFlight_;
+    if (auto folder = folders_.cached(download->parentRel)) {
+        // The folder is open already: no worker needed before the transfer.
+        download->parentDir = std::move(folder);
+        stages_.enter(Stage::Queued);
+        queued_.push_back(std::move(download));
+        return;
+    }
     stages_.enter(Stage::Preparing);
     workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
 }
@@ -76,6 +83,8 @@ void DownloadLoop::begin_attempt(const DownloadPtr& download) {
     ++download->attempt;
     download->received = 0;
     download->statusSeen = false;
+    download->openPosted = false;
+    download->slotReleased = false;
     download->netFailure.reset();
     download->paused.store(false);
     download->abortTransfer.store(false);
@@ -125,7 +134,12 @@ std::size_t DownloadLoop::receive(Download& download, const char* data, std::siz
             return 0;
         }
         download.statusSeen = true;
-        workers_.post(shared(download), FileJob{FileJob::Kind::Open, {}, {}});
+        if (download.entry.size >= kChunkBytes) {
+            // Opened while the body comes; a small file's whole body is
+            // handed over at once, with its Open, in one wake-up of a worker.
+            download.openPosted = true;
+            workers_.post(shared(download), FileJob{FileJob::Kind::Open, {}, {}});
+        }
     }
     if (download.buffered.load() > kPauseAbove) {
         // Paused first, then looked again: a worker that drained meanwhile either
@@ -202,16 +216,23 @@ void DownloadLoop::transfer_done(CURL* easy, CURLcode result) {
     if (!failure && !download->statusSeen) {
         // Nothing was received: an empty body, or an error status without one.
         failure = status_failure(*download);
-        if (!failure) {
-            download->statusSeen = true;
-            workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
-        }
+        download->statusSeen = !failure;
+    }
+    if (!failure && !download->openPosted) {
+        download->openPosted = true;
+        workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
     }
     download->request.reset();
+    if (failure && download->openPosted == false) {
+        // Nothing was opened for these bytes: the attempt failed anyway.
+        download->buffered.fetch_sub(download->staging.size());
+        download->staging.clear();
+    }
     if (!failure && download->entry.size <= kDrainFilesUpTo && download->buffered.load() <= kDrainAtMost &&
         stages_.count(Stage::Draining) < kMaxDraining) {
         // Only a little is left to write: the slot goes to the next transfer now.
         set_stage(*download, Stage::Draining);
+        download->slotReleased = true;
     }
     hand_over(download);
     workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});

@@ -36,7 +36,7 @@ inline constexpr std::size_t kPrepareAhead = 8;
 // A transfer of a small file that ended with little left to write frees its
 // slot at once; these few drain on the file side meanwhile. Large files keep
 // their slot: memory stays bounded by the transfers' buffers.
-inline constexpr std::size_t kMaxDraining = 8;
+inline constexpr std::size_t kMaxDraining = 16;
 inline constexpr std::size_t kDrainAtMost = 512U << 10;
 inline constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
 inline constexpr auto kIdlePoll = std::chrono::milliseconds(100);
