@@ -123,6 +123,15 @@ sync_pack() { # pack game_dir
     --manifest "$base/manifests/$1.json" --base-url "$base" --game-dir "$2"
 }
 
+halves() { # pack: its files in two lists, for two hashing processes
+  python3 - "$fixtures/manifests/$1.json" "$fixtures/packs/$1" "$run/$1-half" <<'PY'
+import json, sys
+files = [sys.argv[2] + "/" + f[0] for f in json.load(open(sys.argv[1]))["files"]]
+for i, part in enumerate((files[0::2], files[1::2])):
+    open(f"{sys.argv[3]}{i}", "wb").write(b"\0".join(p.encode() for p in part) + b"\0")
+PY
+}
+
 median() { python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" "$@"; }
 settle() { rm -rf "$@"; sync -f "$run"; } # nothing dirty carried into the next measure
 
@@ -158,6 +167,14 @@ for pack in mixed large many; do
   report "sync $pack vs curl alone" "$ours" "$net" "$(ratio "$net" "$ours")" "network peer, for information"
   report "sync $pack vs copy + flush" "$ours" "$disk" "$(ratio "$disk" "$ours")" "disk peer, for information"
   report "sync $pack vs its floor" "$ours" "$floor" "$(ratio "$floor" "$ours")" "floor / ours, goal ≥ 0.8"
+  if [ "$pack" != many ]; then
+    # Every byte is hashed before it is installed: on a CPU without SHA
+    # instructions this, not the network or the disk, bounds a sync.
+    halves "$pack"
+    read -r hashing _ < <(measure bash -c "xargs -0 openssl dgst -sha256 <'$run/$pack-half0' >/dev/null &
+      xargs -0 openssl dgst -sha256 <'$run/$pack-half1' >/dev/null; wait")
+    report "sync $pack vs openssl ×2 alone" "$ours" "$hashing" "$(ratio "$hashing" "$ours")" "hashing peer, for information"
+  fi
   case $pack in
     large) large_rss=$rss ;; # the highest of the rounds
     many) many_rss=$rss many_time=$ours ;;
@@ -166,12 +183,6 @@ done
 
 # Check of "large" with no index: every byte hashed.
 read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
-python3 - "$fixtures/manifests/large.json" "$fixtures/packs/large" "$run/large-half" <<'PY'
-import json, sys
-files = [sys.argv[2] + "/" + f[0] for f in json.load(open(sys.argv[1]))["files"]]
-for i, part in enumerate((files[0::2], files[1::2])):
-    open(f"{sys.argv[3]}{i}", "wb").write(b"\0".join(p.encode() for p in part) + b"\0")
-PY
 read -r peer _ < <(best bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
   xargs -0 openssl dgst -sha256 <'$run/large-half1' >/dev/null; wait")
 report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer" "$ours")" "speed, goal ≥ 0.9"
