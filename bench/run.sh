@@ -140,7 +140,7 @@ export KESTROVA_DOWNLOAD_TOKEN=$token
 
 floor_rounds=${BENCH_ROUNDS:-5}
 for pack in mixed large many; do
-  rounds=$floor_rounds processes=1 curl_args="--silent --parallel --parallel-max 8"
+  rounds=$floor_rounds processes=1 curl_args="--no-progress-meter --parallel --parallel-max 8"
   if [ "$pack" = many ]; then
     rounds=${BENCH_MANY_ROUNDS:-3} processes=8 curl_args="--silent"
   fi
