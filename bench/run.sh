@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks of the synchroniser against its peers, measured in the same run:
-#   sync (mixed, large)       vs curl --parallel-max 8 then openssl dgst (best of three each), and aria2c -j8 with checksums
+#   sync (mixed, large, many) vs its floor: the slower of curl alone and a flushed copy (median of five; many: three)
 #   check, cold index (large) vs openssl dgst -sha256 as two processes
 #   check, full index (many)  vs find -printf '%s %T@' (a stat walk)
 #   manifest decoding (many)  vs python3 json.load
@@ -90,20 +90,30 @@ report() { # name ours peer ratio goal
   echo "${results[-1]}"
 }
 
-# Download lists for the peers (paths percent-encoded like the synchroniser does).
-lists() { # pack dest
-  python3 - "$fixtures/manifests/$1.json" "$base/$1" "$2" "$run/$1" "$token" <<'PY'
+# The floor of a sync: a synchroniser must at least move the bytes over the
+# network and put them on disk durably. These can overlap, so the floor is the
+# slower of the two peers:
+#   network: curl alone, no verification (mixed, large: one curl --parallel-max 8;
+#            many: eight curl processes, each an eighth of the files in order
+#            over one kept-alive connection, since one curl slows down as its
+#            transfer list grows)
+#   disk:    a plain copy of the pack from the page cache, then sync -f
+# Every round measures the three from empty folders, taking turns so that they
+# meet the same disk and the same neighbours, and each starts with nothing
+# dirty left by the one before.
+curl_lists() { # pack dest processes
+  python3 - "$fixtures/manifests/$1.json" "$base/$1" "$2" "$run/$1" "$token" "$3" <<'PY'
 import json, sys, urllib.parse
-manifest, base, dest, prefix, token = sys.argv[1:]
+manifest, base, dest, prefix, token, processes = sys.argv[1:]
 files = json.load(open(manifest))["files"]
 q = lambda s: s.replace("\\", "\\\\").replace('"', '\\"')
-with open(prefix + ".curl", "w") as curl, open(prefix + ".aria2", "w") as aria, open(prefix + ".list0", "wb") as paths:
-    curl.write(f'header = "Authorization: Bearer {token}"\ncreate-dirs\nsilent\nfail\n')
-    for path, size, digest in files:
-        url = base + "/" + "/".join(urllib.parse.quote(p, safe="-._~") for p in path.split("/"))
-        curl.write(f'url = "{q(url)}"\noutput = "{q(dest + "/" + path)}"\n')
-        aria.write(f"{url}\n  out={path}\n  checksum=sha-256={digest}\n")
-        paths.write((dest + "/" + path).encode() + b"\0")
+processes = int(processes)
+for k in range(processes):
+    with open(f"{prefix}.curl{k}", "w") as curl:
+        curl.write(f'header = "Authorization: Bearer {token}"\ncreate-dirs\nsilent\nfail\n')
+        for path, size, digest in files[k * len(files) // processes:(k + 1) * len(files) // processes]:
+            url = base + "/" + "/".join(urllib.parse.quote(p, safe="-._~") for p in path.split("/"))
+            curl.write(f'url = "{q(url)}"\noutput = "{q(dest + "/" + path)}"\n')
 PY
 }
 
@@ -113,56 +123,71 @@ sync_pack() { # pack game_dir
     --manifest "$base/manifests/$1.json" --base-url "$base" --game-dir "$2"
 }
 
-echo "== kestrova-sync against its peers (ratios > 1 mean kestrova-sync is faster unless stated)"
-export KESTROVA_DOWNLOAD_TOKEN=$token
-
-min() { python3 -c "import sys; print(min(sys.argv[1:], key=float))" "$@"; }
-for pack in mixed large; do
-  lists "$pack" "$run/curl-$pack"
-  # Best of three rounds, the two sides taking turns so that both meet the
-  # same disk and the same neighbours. A round starts from empty folders.
-  ours_runs=() peer_runs=() durable_runs=() rss=0
-  for _ in 1 2 3; do
-    rm -rf "$run/game-$pack" "$run/xdg-$pack" "$run/curl-$pack"
-    read -r ours_once rss_once < <(sync_pack "$pack" "$run/game-$pack")
-    ours_runs+=("$ours_once")
-    [ "$rss_once" -gt "$rss" ] && rss=$rss_once
-    read -r peer_once _ < <(measure bash -c "curl -s --parallel --parallel-max 8 -K '$run/$pack.curl' 2>/dev/null &&
-      xargs -0 openssl dgst -sha256 <'$run/$pack.list0' >/dev/null")
-    peer_runs+=("$peer_once")
-    # kestrova-sync flushes every file before installing it; the peer's data is
-    # still in the page cache: also show the peer with its flush counted.
-    read -r flush _ < <(measure sync -f "$run/curl-$pack")
-    durable_runs+=("$(python3 -c "import sys; print(f'{float(sys.argv[1]) + float(sys.argv[2]):.4f}')" "$peer_once" "$flush")")
-  done
-  ours=$(min "${ours_runs[@]}") peer=$(min "${peer_runs[@]}") durable=$(min "${durable_runs[@]}")
-  echo "  $pack rounds: ours ${ours_runs[*]}; peer ${peer_runs[*]}; peer + flush ${durable_runs[*]}"
-  [ "$pack" = large ] && large_rss=$rss # the highest of the rounds
-  report "sync $pack vs curl ×8 + openssl" "$ours" "$peer" "$(ratio "$peer" "$ours")" "throughput, goal ≥ 1.6"
-  report "sync $pack vs curl ×8 + openssl + flush" "$ours" "$durable" "$(ratio "$durable" "$ours")" "throughput, same durability"
-  rm -rf "$run/curl-$pack"
-  if command -v aria2c >/dev/null; then
-    read -r peer _ < <(measure aria2c -q -j8 -x1 --file-allocation=none --allow-overwrite=true \
-      --auto-file-renaming=false --header="Authorization: Bearer $token" -d "$run/aria-$pack" -i "$run/$pack.aria2")
-    report "sync $pack vs aria2c -j8 (checksums)" "$ours" "$peer" "$(ratio "$peer" "$ours")" "throughput, goal > 1"
-    rm -rf "$run/aria-$pack"
-  fi
-done
-
-# Check of "large" with no index: every byte hashed.
-read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
-python3 - "$fixtures/manifests/large.json" "$fixtures/packs/large" "$run/large-half" <<'PY'
+halves() { # pack: its files in two lists, for two hashing processes
+  python3 - "$fixtures/manifests/$1.json" "$fixtures/packs/$1" "$run/$1-half" <<'PY'
 import json, sys
 files = [sys.argv[2] + "/" + f[0] for f in json.load(open(sys.argv[1]))["files"]]
 for i, part in enumerate((files[0::2], files[1::2])):
     open(f"{sys.argv[3]}{i}", "wb").write(b"\0".join(p.encode() for p in part) + b"\0")
 PY
+}
+
+median() { python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" "$@"; }
+settle() { rm -rf "$@"; sync -f "$run"; } # nothing dirty carried into the next measure
+
+echo "== kestrova-sync against the floor (ratio = floor time / our time)"
+export KESTROVA_DOWNLOAD_TOKEN=$token
+
+floor_rounds=${BENCH_ROUNDS:-5}
+for pack in mixed large many; do
+  rounds=$floor_rounds processes=1 curl_args="--no-progress-meter --parallel --parallel-max 8"
+  if [ "$pack" = many ]; then
+    rounds=${BENCH_MANY_ROUNDS:-3} processes=8 curl_args="--silent"
+  fi
+  curl_lists "$pack" "$run/curl-$pack" "$processes"
+  ours_runs=() net_runs=() disk_runs=() rss=0
+  for _ in $(seq "$rounds"); do
+    settle "$run/game-$pack" "$run/xdg-$pack"
+    read -r once rss_once < <(sync_pack "$pack" "$run/game-$pack")
+    ours_runs+=("$once")
+    [ "$rss_once" -gt "$rss" ] && rss=$rss_once
+    [ "$pack" = many ] || settle "$run/game-$pack" "$run/xdg-$pack" # "many" stays for the checks below
+    settle "$run/curl-$pack"
+    read -r once _ < <(measure bash -c 'args=$1; shift; for list; do curl $args -K "$list" & done; wait' \
+      _ "$curl_args" "$run/$pack".curl*)
+    net_runs+=("$once")
+    settle "$run/curl-$pack" "$run/copy-$pack"
+    read -r once _ < <(measure bash -c "cp -r '$fixtures/packs/$pack' '$run/copy-$pack' && sync -f '$run/copy-$pack'")
+    disk_runs+=("$once")
+    settle "$run/copy-$pack"
+  done
+  ours=$(median "${ours_runs[@]}") net=$(median "${net_runs[@]}") disk=$(median "${disk_runs[@]}")
+  floor=$(python3 -c "import sys; print(max(map(float, sys.argv[1:])))" "$net" "$disk")
+  echo "  $pack rounds: ours ${ours_runs[*]}; curl ${net_runs[*]}; copy + flush ${disk_runs[*]}"
+  report "sync $pack vs curl alone" "$ours" "$net" "$(ratio "$net" "$ours")" "network peer, for information"
+  report "sync $pack vs copy + flush" "$ours" "$disk" "$(ratio "$disk" "$ours")" "disk peer, for information"
+  report "sync $pack vs its floor" "$ours" "$floor" "$(ratio "$floor" "$ours")" "floor / ours, goal ≥ 0.8"
+  if [ "$pack" != many ]; then
+    # Every byte is hashed before it is installed: on a CPU without SHA
+    # instructions this, not the network or the disk, bounds a sync.
+    halves "$pack"
+    read -r hashing _ < <(measure bash -c "xargs -0 openssl dgst -sha256 <'$run/$pack-half0' >/dev/null &
+      xargs -0 openssl dgst -sha256 <'$run/$pack-half1' >/dev/null; wait")
+    report "sync $pack vs openssl ×2 alone" "$ours" "$hashing" "$(ratio "$hashing" "$ours")" "hashing peer, for information"
+  fi
+  case $pack in
+    large) large_rss=$rss ;; # the highest of the rounds
+    many) many_rss=$rss many_time=$ours ;;
+  esac
+done
+
+# Check of "large" with no index: every byte hashed.
+read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
 read -r peer _ < <(best bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
   xargs -0 openssl dgst -sha256 <'$run/large-half1' >/dev/null; wait")
 report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer" "$ours")" "speed, goal ≥ 0.9"
 
-# "many": sync once (memory), then check with the full index against a stat walk.
-read -r many_time many_rss < <(sync_pack many "$run/game-many")
+# "many", as the last floor round left it: check with the full index against a stat walk.
 many_dir=$run/game-many/Server/Assets/many
 index=$run/xdg-many/com.kestrova.launcher/assets/bench/many.json
 read -r ours pending < <(best_check "$many_dir" "$fixtures/manifests/many.json" "$index")
@@ -180,7 +205,7 @@ report "manifest of many vs python3 json.load" "$ours" "$peer" "$(ratio "$ours" 
 
 echo
 echo "== peak resident memory of kestrova-sync"
-echo "sync large: $((large_rss / 1024)) MiB (goal ≤ 64)   sync many: $((many_rss / 1024)) MiB (goal ≤ 160), many sync took ${many_time}s"
+echo "sync large: $((large_rss / 1024)) MiB (goal ≤ 64)   sync many: $((many_rss / 1024)) MiB (goal ≤ 160), many sync took ${many_time}s (median)"
 echo
 echo "== summary ($params)"
 printf '%-38s %10s %10s %9s   %s\n' "figure" "ours" "peer" "ratio" "meaning"

@@ -36,6 +36,9 @@ struct AssetsContext {
     // (identity in the product; tests record and shorten it).
     std::function<std::chrono::milliseconds(std::chrono::milliseconds)> backoff;
     std::chrono::milliseconds reportInterval{250};
+    // Called after each flush point of a run (tests check that the index
+    // names only what a flush covered).
+    std::function<void()> afterPackFlush;
 
     static AssetsContext from_environment();
 };

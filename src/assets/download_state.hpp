@@ -46,11 +46,15 @@ struct Download {
     DownloadStage stage = DownloadStage::Preparing;
     std::optional<HttpRequest> request;
     bool statusSeen = false;
+    bool openPosted = false; // the part file's Open job is queued for this attempt
     std::optional<AssetError> netFailure;
     std::vector<char> staging; // received bytes not yet handed to the file side
     // Written by the network thread during a transfer, read by the file
     // worker once the Finish job is queued (the queue orders them).
     std::uint64_t received = 0;
+    // Set by the network thread before it queues Finish: the transfer slot is
+    // already free (Draining), so the file side need not report Installing.
+    bool slotReleased = false;
 
     // Shared between the two sides.
     std::atomic<std::size_t> buffered{0};

@@ -10,6 +10,7 @@
 #include "assets/run_lock.hpp"
 #include "assets/stale_parts.hpp"
 
+#include <algorithm>
 #include <exception>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -30,13 +31,15 @@ nlohmann::ordered_json sync_result_json(const SyncResult& result) {
 
 namespace {
 
-// `claimedVersion` tells whether the index on disk may name an installed version.
+// `staleOnDisk` tells whether the index on disk may name an installed version
+// or a file the downloads are about to replace: then it must be rewritten
+// before the first file is.
 AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, const fs::path& indexFile,
                                    bool ignorePreviousIndex, const std::atomic<bool>& cancel,
-                                   const ProgressSink& emit, bool& claimedVersion) {
+                                   const ProgressSink& emit, bool& staleOnDisk) {
     try {
         const LocalIndex previous = ignorePreviousIndex ? LocalIndex{} : load_index(indexFile);
-        claimedVersion = ignorePreviousIndex || previous.version.has_value();
+        staleOnDisk = ignorePreviousIndex || previous.version.has_value();
         // Only the pending entries matter after the check: the list moves in.
         auto checked = check_pack(packDir, std::move(manifest.files), previous, cancel, emit);
         if (!checked) {
@@ -48,6 +51,9 @@ AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, 
         seen.reserve(checked->pending.size());
         std::erase_if(checked->pending,
                       [&seen](const ManifestEntry& entry) { return !seen.insert(entry.path).second; });
+        staleOnDisk = staleOnDisk || std::ranges::any_of(checked->pending, [&previous](const ManifestEntry& entry) {
+                          return previous.files.contains(entry.path);
+                      });
         return checked;
     } catch (const std::exception& failure) {
         return kestrova::fail(io_error_text(failure.what()));
@@ -87,9 +93,8 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         return kestrova::fail(std::move(manifest.error()));
     }
 
-    bool claimedVersion = true;
-    auto checked =
-        run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit, claimedVersion);
+    bool staleOnDisk = true;
+    auto checked = run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit, staleOnDisk);
     if (!checked) {
         return kestrova::fail(std::move(checked.error()));
     }
@@ -103,18 +108,16 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         result.downloadedBytes += entry.size;
     }
 
-    if (request.dryRun) {
-        if (auto saved = save_index(*indexFile, checked->index); !saved) {
-            return kestrova::fail(std::move(saved.error()));
+    if (request.dryRun || pending.empty()) {
+        // The check may have measured files an earlier, killed run left
+        // unflushed: the save flushes the pack first.
+        PackFlush packFlush(packDir, context.afterPackFlush);
+        RunIndex runIndex(packFlush);
+        runIndex.index = std::move(checked->index);
+        if (!request.dryRun) {
+            runIndex.index.version = manifest->version;
         }
-        return result;
-    }
-
-    RunIndex runIndex;
-    runIndex.index = std::move(checked->index);
-    if (pending.empty()) {
-        runIndex.index.version = manifest->version;
-        if (auto saved = save_index(*indexFile, runIndex.index); !saved) {
+        if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
             return kestrova::fail(std::move(saved.error()));
         }
         return result;
@@ -123,10 +126,18 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     if (auto made = create_directories_durably(packDir); !made) {
         return kestrova::fail(std::move(made.error()));
     }
-    // Files are about to be replaced: should the run be killed, the index must
-    // not go on naming the old version over a pack that is part old, part new.
-    if (claimedVersion) {
-        if (auto saved = save_index(*indexFile, runIndex.index); !saved) {
+    PackFlush packFlush(packDir, context.afterPackFlush);
+    RunIndex runIndex(packFlush);
+    runIndex.index = std::move(checked->index);
+    // A file about to be replaced is no longer named: a half-written
+    // replacement must never match the old file's measure after a power cut.
+    for (const auto& entry : pending) {
+        runIndex.index.files.erase(entry.path);
+    }
+    // Should the run be killed, the index must not go on naming the old
+    // version over a pack that is part old, part new, nor the old measures.
+    if (staleOnDisk) {
+        if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
             return kestrova::fail(std::move(saved.error()));
         }
     }
@@ -150,13 +161,13 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     // No download runs any more: the index is this thread's alone.
     if (!outcome.failures.empty()) {
         // Keep what was verified so far; the version stays unset.
-        if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+        if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
             return kestrova::fail(std::move(saved.error()));
         }
         return kestrova::fail(outcome.failures.front());
     }
     runIndex.index.version = manifest->version;
-    if (auto saved = save_run_index(*indexFile, packDir, runIndex); !saved) {
+    if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
         return kestrova::fail(std::move(saved.error()));
     }
     return result;

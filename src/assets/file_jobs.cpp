@@ -87,10 +87,12 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
     if (!failure) {
         // Every byte is written: the transfer slot can go to the next file.
-        post_event({LoopEvent::Kind::Flushing, download, std::nullopt});
-        if (::fdatasync(d.partFile.get()) != 0) {
-            failure = io_error(errno, part_path(d));
-        } else if (const int err = d.partFile.close_checked(); err != 0) {
+        // No flush here: the file becomes durable at the next flush point,
+        // before the index names it (run_index.hpp).
+        if (!d.slotReleased) {
+            post_event({LoopEvent::Kind::Installing, download, std::nullopt});
+        }
+        if (const int err = d.partFile.close_checked(); err != 0) {
             failure = io_error(err, part_path(d));
         }
     }
@@ -127,14 +129,10 @@ std::optional<AssetError> DownloadLoop::record(Download& d) {
         context_.runIndex.installed.emplace_back(
             std::move(d.entry.path),
             IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(std::move(d.entry.digest))});
-        context_.runIndex.unsyncedDirs.insert(d.parentRel);
         completed = ++context_.runIndex.recorded;
     }
     if (completed % kCheckpointEvery == 0) {
-        if (auto saved = write_checkpoint(context_.indexPath, context_.packDir, context_.runIndex, completed);
-            !saved) {
-            return std::move(saved.error());
-        }
+        checkpointer_.due(completed);
     }
     return std::nullopt;
 }

@@ -7,8 +7,8 @@
 
 namespace kestrova::assets {
 
-PackFolders::PackFolders(int packDir, std::filesystem::path packPath, RunIndex& runIndex)
-    : packPath_(std::move(packPath)), runIndex_(runIndex) {
+PackFolders::PackFolders(int packDir, std::filesystem::path packPath, PackFlush& packFlush)
+    : packPath_(std::move(packPath)), packFlush_(packFlush) {
     root_ = std::make_shared<const UniqueFd>(::dup(packDir));
 }
 
@@ -41,11 +41,7 @@ AssetResult<SharedFd> PackFolders::open(std::string_view relative) {
         const std::string name(relative.substr(start, slash - start));
         int next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT) {
-            if (::mkdirat(current->get(), name.c_str(), 0755) == 0) {
-                const std::string_view holder = relative.substr(0, start == 0 ? 0 : start - 1);
-                std::lock_guard lock(runIndex_.mutex);
-                runIndex_.unsyncedDirs.emplace(holder);
-            } else if (errno != EEXIST) {
+            if (::mkdirat(current->get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
                 return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
             }
             next = ::openat(current->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -53,11 +49,21 @@ AssetResult<SharedFd> PackFolders::open(std::string_view relative) {
         if (next < 0) {
             return kestrova::fail(io_error(errno, (packPath_ / std::string(relative.substr(0, slash))).string()));
         }
+        packFlush_.note_folder(next);
         current = std::make_shared<const UniqueFd>(next);
         remember(relative.substr(0, slash), current);
         start = slash + 1;
     }
     return current;
+}
+
+SharedFd PackFolders::cached(std::string_view relative) {
+    if (relative.empty()) {
+        return root_->valid() ? root_ : nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    const auto found = open_.find(std::string(relative));
+    return found == open_.end() ? nullptr : found->second;
 }
 
 void PackFolders::remember(std::string_view relative, const SharedFd& folder) {

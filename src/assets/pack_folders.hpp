@@ -1,14 +1,12 @@
 // The pack's folders, made without ever following a symbolic link (one could
 // lead out of the pack), opened once and shared by the downloads: a pack of
 // many small files would otherwise walk the same levels again for every file.
-// The folder holding a level just made goes on the run index's list of
-// folders to flush: files below it are durable only once the new level's own
-// entry is.
+// Folders on another file system than the pack's join the run's flush points.
 #pragma once
 
 #include "assets/asset_error.hpp"
 #include "assets/download_state.hpp"
-#include "assets/run_index.hpp"
+#include "assets/pack_flush.hpp"
 
 #include <filesystem>
 #include <mutex>
@@ -21,11 +19,14 @@ namespace kestrova::assets {
 class PackFolders {
   public:
     // `packDir` is an open descriptor of the pack folder (duplicated here).
-    PackFolders(int packDir, std::filesystem::path packPath, RunIndex& runIndex);
+    PackFolders(int packDir, std::filesystem::path packPath, PackFlush& packFlush);
 
     // The folder `relative` to the pack ("" for the pack itself), made first
     // with its missing levels.
     AssetResult<SharedFd> open(std::string_view relative);
+
+    // The folder `relative` when it is open already; nothing otherwise.
+    SharedFd cached(std::string_view relative);
 
   private:
     static constexpr std::size_t kMaxOpen = 128; // well below the usual limit of open files
@@ -33,7 +34,7 @@ class PackFolders {
     void remember(std::string_view relative, const SharedFd& folder);
 
     std::filesystem::path packPath_;
-    RunIndex& runIndex_;
+    PackFlush& packFlush_;
     SharedFd root_;
     std::mutex mutex_;
     std::unordered_map<std::string, SharedFd> open_;

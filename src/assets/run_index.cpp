@@ -1,39 +1,14 @@
 #include "assets/run_index.hpp"
 
-#include "assets/file_ops.hpp"
-
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 namespace kestrova::assets {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Folder flushes wait on the disk one by one: spread them over a few threads.
-void flush_dirs(const fs::path& packDir, const std::vector<std::string>& dirs) {
-    std::atomic<std::size_t> next{0};
-    const auto flush = [&] {
-        for (std::size_t i = next++; i < dirs.size(); i = next++) {
-            (void)sync_directory(dirs[i].empty() ? packDir : packDir / dirs[i]);
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < std::min<std::size_t>(dirs.size(), 8); ++i) {
-        helpers.emplace_back(flush);
-    }
-    flush();
-    for (auto& helper : helpers) {
-        helper.join();
-    }
-}
-
-// What was installed since the last save, and the folders to flush for it.
+// What was installed since the last save.
 struct InstalledBatch {
     std::vector<std::pair<std::string, IndexEntry>> files;
-    std::vector<std::string> dirs;
     std::uint64_t covered = 0; // `recorded` when taken
 };
 
@@ -41,25 +16,26 @@ struct InstalledBatch {
 InstalledBatch take_installed(RunIndex& runIndex) {
     InstalledBatch batch;
     batch.files.swap(runIndex.installed);
-    batch.dirs.assign(runIndex.unsyncedDirs.begin(), runIndex.unsyncedDirs.end());
-    runIndex.unsyncedDirs.clear();
     batch.covered = runIndex.recorded;
     return batch;
 }
 
-// Makes the batch's renames durable, then adds its files to the index. Call
-// with `writeMutex` held.
-void commit_installed(const fs::path& packDir, RunIndex& runIndex, InstalledBatch& batch) {
-    flush_dirs(packDir, batch.dirs);
+// The batch was taken before the flush begins: every file in it was renamed
+// into place before the flush, so the flush covers it. Files installed while
+// the flush runs wait for the next one. Call with `writeMutex` held.
+AssetResult<void> commit_installed(RunIndex& runIndex, InstalledBatch& batch) {
+    if (auto flushed = runIndex.flush.flush(); !flushed) {
+        return flushed;
+    }
     for (auto& [path, entry] : batch.files) {
         runIndex.index.files.insert_or_assign(std::move(path), std::move(entry));
     }
+    return {};
 }
 
 } // namespace
 
-AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex,
-                                   std::uint64_t completed) {
+AssetResult<void> write_checkpoint(const fs::path& indexPath, RunIndex& runIndex, std::uint64_t completed) {
     // The index is written straight to the file in pieces, never held encoded
     // in memory: it is tens of megabytes for the largest packs.
     std::lock_guard writer(runIndex.writeMutex);
@@ -71,7 +47,9 @@ AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& pa
         }
         batch = take_installed(runIndex);
     }
-    commit_installed(packDir, runIndex, batch);
+    if (auto committed = commit_installed(runIndex, batch); !committed) {
+        return committed;
+    }
     if (auto saved = save_index(indexPath, runIndex.index); !saved) {
         return saved;
     }
@@ -79,14 +57,16 @@ AssetResult<void> write_checkpoint(const fs::path& indexPath, const fs::path& pa
     return {};
 }
 
-AssetResult<void> save_run_index(const fs::path& indexPath, const fs::path& packDir, RunIndex& runIndex) {
+AssetResult<void> save_run_index(const fs::path& indexPath, RunIndex& runIndex) {
     std::lock_guard writer(runIndex.writeMutex);
     InstalledBatch batch;
     {
         std::lock_guard lock(runIndex.mutex);
         batch = take_installed(runIndex);
     }
-    commit_installed(packDir, runIndex, batch);
+    if (auto committed = commit_installed(runIndex, batch); !committed) {
+        return committed;
+    }
     return save_index(indexPath, runIndex.index);
 }
 

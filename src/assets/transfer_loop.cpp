@@ -5,11 +5,11 @@
 namespace kestrova::assets {
 
 DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
-    : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex),
-      packBase_(pack_base_url(context.baseUrl, context.pack)),
+    : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
+      packBase_(pack_base_url(context.baseUrl, context.pack)), checkpointer_(context.indexPath, context.runIndex),
       // One worker per download the file side can hold at once: most of their
       // time goes to waiting on the disk, not to the CPU.
-      workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxFlushing,
+      workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxInstalling,
                [this](const DownloadPtr& download, FileJob& job) { handle_file_job(download, job); }) {}
 
 DownloadLoop::~DownloadLoop() {
@@ -31,7 +31,7 @@ DownloadOutcome DownloadLoop::run() {
             begin_attempt(download);
         }
         while (stages_.count(Stage::Preparing) + stages_.count(Stage::Queued) < kPrepareAhead &&
-               inFlight_ < kMaxTransfers + kMaxFlushing + kPrepareAhead && next < pending_.size()) {
+               inFlight_ < kMaxTransfers + kMaxInstalling + kPrepareAhead && next < pending_.size()) {
             start(pending_[next++]);
         }
 
@@ -50,6 +50,9 @@ DownloadOutcome DownloadLoop::run() {
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
         }
     }
+    if (auto failed = checkpointer_.stop()) {
+        outcome_.failures.push_back(std::move(*failed));
+    }
     return std::move(outcome_);
 }
 
@@ -61,6 +64,13 @@ void DownloadLoop::start(ManifestEntry& entry) {
     download->leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
     download->partName.assign(download->leaf).append(kPartSuffix);
     ++inFlight_;
+    if (auto folder = folders_.cached(download->parentRel)) {
+        // The folder is open already: no worker needed before the transfer.
+        download->parentDir = std::move(folder);
+        stages_.enter(Stage::Queued);
+        queued_.push_back(std::move(download));
+        return;
+    }
     stages_.enter(Stage::Preparing);
     workers_.post(download, FileJob{FileJob::Kind::Prepare, {}, {}});
 }
@@ -73,6 +83,8 @@ void DownloadLoop::begin_attempt(const DownloadPtr& download) {
     ++download->attempt;
     download->received = 0;
     download->statusSeen = false;
+    download->openPosted = false;
+    download->slotReleased = false;
     download->netFailure.reset();
     download->paused.store(false);
     download->abortTransfer.store(false);
@@ -122,7 +134,12 @@ std::size_t DownloadLoop::receive(Download& download, const char* data, std::siz
             return 0;
         }
         download.statusSeen = true;
-        workers_.post(shared(download), FileJob{FileJob::Kind::Open, {}, {}});
+        if (download.entry.size >= kChunkBytes) {
+            // Opened while the body comes; a small file's whole body is
+            // handed over at once, with its Open, in one wake-up of a worker.
+            download.openPosted = true;
+            workers_.post(shared(download), FileJob{FileJob::Kind::Open, {}, {}});
+        }
     }
     if (download.buffered.load() > kPauseAbove) {
         // Paused first, then looked again: a worker that drained meanwhile either
@@ -199,16 +216,23 @@ void DownloadLoop::transfer_done(CURL* easy, CURLcode result) {
     if (!failure && !download->statusSeen) {
         // Nothing was received: an empty body, or an error status without one.
         failure = status_failure(*download);
-        if (!failure) {
-            download->statusSeen = true;
-            workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
-        }
+        download->statusSeen = !failure;
+    }
+    if (!failure && !download->openPosted) {
+        download->openPosted = true;
+        workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
     }
     download->request.reset();
+    if (failure && download->openPosted == false) {
+        // Nothing was opened for these bytes: the attempt failed anyway.
+        download->buffered.fetch_sub(download->staging.size());
+        download->staging.clear();
+    }
     if (!failure && download->entry.size <= kDrainFilesUpTo && download->buffered.load() <= kDrainAtMost &&
         stages_.count(Stage::Draining) < kMaxDraining) {
         // Only a little is left to write: the slot goes to the next transfer now.
         set_stage(*download, Stage::Draining);
+        download->slotReleased = true;
     }
     hand_over(download);
     workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
@@ -269,8 +293,8 @@ bool DownloadLoop::handle_events() {
             set_stage(*event.download, Stage::Queued);
             queued_.push_back(std::move(event.download));
             break;
-        case LoopEvent::Kind::Flushing:
-            set_stage(*event.download, Stage::Flushing);
+        case LoopEvent::Kind::Installing:
+            set_stage(*event.download, Stage::Installing);
             break;
         case LoopEvent::Kind::AttemptFailed:
             attempt_failed(event.download, std::move(*event.error));

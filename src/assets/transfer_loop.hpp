@@ -4,6 +4,7 @@
 // (file side, file_jobs.cpp) and report back through an event inbox.
 #pragma once
 
+#include "assets/checkpointer.hpp"
 #include "assets/chunk_pool.hpp"
 #include "assets/download_state.hpp"
 #include "assets/downloads.hpp"
@@ -26,24 +27,23 @@ namespace kestrova::assets {
 inline constexpr std::size_t kPauseAbove = 4U << 20; // bytes waiting for the disk before a transfer is paused
 inline constexpr std::size_t kResumeBelow = 1U << 20;
 inline constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
-// Files whose bytes are all written and that only wait for their flush. They
-// hold no transfer slot: concurrent flushes share the file system's journal
-// commits, and the next transfers run meanwhile.
-inline constexpr std::size_t kMaxFlushing = 24;
+// Files whose bytes are all written and that are being verified and renamed
+// into place. They hold no transfer slot.
+inline constexpr std::size_t kMaxInstalling = 24;
 // Downloads whose folders are made ahead of a free transfer slot, so that a
 // slot never waits on mkdir.
 inline constexpr std::size_t kPrepareAhead = 8;
 // A transfer of a small file that ended with little left to write frees its
 // slot at once; these few drain on the file side meanwhile. Large files keep
 // their slot: memory stays bounded by the transfers' buffers.
-inline constexpr std::size_t kMaxDraining = 8;
+inline constexpr std::size_t kMaxDraining = 16;
 inline constexpr std::size_t kDrainAtMost = 512U << 10;
 inline constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
 inline constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // What the file side reports back to the network loop.
 struct LoopEvent {
-    enum class Kind { Ready, Flushing, AttemptFailed, Done, Resume };
+    enum class Kind { Ready, Installing, AttemptFailed, Done, Resume };
     Kind kind;
     DownloadPtr download;
     std::optional<AssetError> error;
@@ -89,7 +89,7 @@ class DownloadLoop {
     void open_part(Download& download);
     void write_chunk(const DownloadPtr& download, const std::vector<char>& data);
     void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure);
-    // Notes the installed file in the run index; every 200th also saves it.
+    // Notes the installed file in the run index; every 200th makes a checkpoint due.
     std::optional<AssetError> record(Download& d);
 
     DownloadContext& context_;
@@ -105,6 +105,7 @@ class DownloadLoop {
     std::mutex inboxMutex_;
     std::vector<LoopEvent> inbox_;
     ChunkPool chunks_;
+    Checkpointer checkpointer_;
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 

@@ -2,7 +2,7 @@
 // are taken. A download holds a slot only while Transferring. The slot is
 // freed when its transfer ends: at once for a small file with little left to
 // write (Draining), otherwise once the file side has written every byte and
-// only the flush remains (Flushing), when an attempt fails (Retrying or
+// only the install remains (Installing), when an attempt fails (Retrying or
 // ended), or when the download ends.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace kestrova::assets {
 
-enum class DownloadStage { Preparing, Queued, Transferring, Draining, Retrying, Flushing };
+enum class DownloadStage { Preparing, Queued, Transferring, Draining, Retrying, Installing };
 
 // Downloads in flight by stage; the network thread's alone.
 class StageCounts {
@@ -29,7 +29,7 @@ class StageCounts {
   private:
     static std::size_t index(DownloadStage stage) { return static_cast<std::size_t>(stage); }
 
-    std::array<std::size_t, static_cast<std::size_t>(DownloadStage::Flushing) + 1> counts_{};
+    std::array<std::size_t, static_cast<std::size_t>(DownloadStage::Installing) + 1> counts_{};
 };
 
 } // namespace kestrova::assets

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <set>
 #include <optional>
 #include <sys/stat.h>
@@ -523,7 +525,7 @@ TEST_F(Sync, AnIndexStopsNamingItsVersionBeforeTheFirstFileIsReplaced) {
     publish(kPack, "v1");
     ASSERT_TRUE(run());
     std::vector<PackFile> next = kPack;
-    next[2].content = "new z";
+    next[2].content = "new"; // the size stays: only its digest tells the old content apart
     publish(next, "v2");
     // A kill at the first transfer would leave this index behind.
     std::optional<LocalIndex> atFirstTransfer;
@@ -535,10 +537,114 @@ TEST_F(Sync, AnIndexStopsNamingItsVersionBeforeTheFirstFileIsReplaced) {
     ASSERT_TRUE(run());
     ASSERT_TRUE(atFirstTransfer);
     EXPECT_EQ(atFirstTransfer->version, std::nullopt);
-    // The unchanged files keep their measures (the changed one, of another size, was not read).
+    // The unchanged files keep their measures; the one being replaced is no
+    // longer named, so a half-written replacement can never pass for it.
     EXPECT_EQ(atFirstTransfer->files.size(), kPack.size() - 1);
+    EXPECT_FALSE(atFirstTransfer->files.contains("deep/er/z.dat"));
     EXPECT_EQ(atFirstTransfer->files.at("dir one/é+x.bin").digest, sha256_of(kPack[1].content));
     EXPECT_EQ(index().version, "v2");
+}
+
+// What each flush point covered: the pack's installed files and their digests
+// as the flush returned. An index saved after a flush point may name a file
+// only with the digest it had then.
+class FlushWatch {
+  public:
+    FlushWatch(const fs::path& pack, const fs::path& indexFile) : pack_(pack), indexFile_(indexFile) {}
+
+    // Runs at each flush point of the run.
+    void flushed() {
+        std::lock_guard lock(mutex_);
+        check_index_against(covered_);
+        covered_ = installed();
+        ++flushes_;
+        // Let a download finish during the flush point's save: it must wait
+        // for the next flush point to be named.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (installed().size() == covered_.size() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Once the run is over: the index it left.
+    void finished() {
+        std::lock_guard lock(mutex_);
+        check_index_against(covered_);
+    }
+
+    std::size_t flushes() const { return flushes_; }
+    const std::vector<std::string>& faults() const { return faults_; }
+
+  private:
+    std::map<std::string, std::string> installed() const {
+        std::map<std::string, std::string> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(pack_, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (it->is_regular_file() && !name.ends_with(".kestrova-part")) {
+                files[fs::relative(it->path(), pack_).generic_string()] = sha256_of(read_file(it->path()));
+            }
+        }
+        return files;
+    }
+
+    void check_index_against(const std::map<std::string, std::string>& covered) {
+        for (const auto& [path, entry] : load_index(indexFile_).files) {
+            const auto found = covered.find(path);
+            if (found == covered.end() || found->second != entry.digest) {
+                faults_.push_back(path + " named before a flush point covered it");
+            }
+        }
+    }
+
+    fs::path pack_;
+    fs::path indexFile_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> covered_;
+    std::size_t flushes_ = 0;
+    std::vector<std::string> faults_;
+};
+
+TEST_F(Sync, TheIndexNamesOnlyFilesAFlushPointCovered) {
+    std::vector<PackFile> many;
+    for (int i = 0; i < 450; ++i) {
+        many.push_back({"d" + std::to_string(i % 7) + "/f" + std::to_string(i), std::to_string(i)});
+    }
+    struct Case {
+        std::string name;
+        std::vector<PackFile> files;
+        bool leftBehind; // the files are already in place, as a killed run leaves them, unflushed
+        bool dryRun;
+    };
+    const std::vector<Case> cases = {
+        {"downloads with checkpoints", many, false, false},
+        {"a dry run measuring files a killed run left", kPack, true, true},
+        {"nothing to download over files a killed run left", kPack, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World other;
+        FaultServer files;
+        EventLog runLog;
+        files.serve("/manifest", manifest_json("main", "v1", c.files));
+        files.serve_pack("main", c.files);
+        const fs::path packDir = other.pack_path("main");
+        for (const auto& file : c.leftBehind ? c.files : std::vector<PackFile>{}) {
+            write_file(packDir / file.path, file.content);
+        }
+        FlushWatch watch(packDir, *index_path(other.context, "srv", "main"));
+        other.context.afterPackFlush = [&watch] { watch.flushed(); };
+        SyncRequest r = request(c.dryRun);
+        r.manifestUrl = files.base_url() + "/manifest";
+        r.baseUrl = files.base_url();
+        r.gameDir = other.gameDir.string();
+        const auto result = run_sync(other.context, r, runLog.sink(), cancel);
+        ASSERT_TRUE(result) << result.error().text();
+        watch.finished();
+        EXPECT_EQ(load_index(*index_path(other.context, "srv", "main")).files.size(), c.files.size());
+        EXPECT_GE(watch.flushes(), 1U);
+        EXPECT_EQ(watch.faults(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(Sync, ASlowDripIsAbandonedAsAStall) {
