@@ -19,12 +19,15 @@ if dpkg-query -W -f='${Status}' $name 2>/dev/null | grep -q 'install ok installe
   exit 1
 fi
 
+home=""
+# One check with no runner of its own: say the outcome in the summary form the other suites use.
+trap 'status=$?; dpkg -r $name >/dev/null 2>&1 || true; rm -rf "$home"
+      if [ $status -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi' EXIT
 deb=$(bash scripts/package-deb.sh "$build" "$build/packages")
 echo "built $deb"
 lintian --fail-on error --tag-display-limit 0 "$deb" 2>/dev/null
 
 home=$(mktemp -d)
-trap 'dpkg -r $name >/dev/null 2>&1 || true; rm -rf "$home"' EXIT
 dpkg -i "$deb" >/dev/null
 for f in "${installed_files[@]}"; do
   [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
