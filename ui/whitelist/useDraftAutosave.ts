@@ -48,9 +48,11 @@ export function useDraftAutosave({ initial, save, onSaved }: DraftOptions) {
     setIndicator('saving');
     try {
       const overview = await callbacks.current.save(latest.current);
-      setIndicator('saved');
-      // An edit made while the save ran is still unsaved.
-      if (edits.current === sentAt) setDirty(false);
+      // An edit made while the save ran is still unsaved: the mark waits for the save that carries it.
+      if (edits.current === sentAt) {
+        setIndicator('saved');
+        setDirty(false);
+      }
       callbacks.current.onSaved(overview);
       return true;
     } catch (error) {
@@ -67,6 +69,8 @@ export function useDraftAutosave({ initial, save, onSaved }: DraftOptions) {
       edits.current += 1;
       setAnswers(latest.current);
       setDirty(true);
+      // "Saved" would now be untrue until the next save lands.
+      setIndicator((current) => (current === 'saved' ? 'idle' : current));
       setErrors((current) => {
         if (!(questionId in current)) return current;
         const { [questionId]: _removed, ...rest } = current;
