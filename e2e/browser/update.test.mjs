@@ -168,3 +168,27 @@ for (const [skin, slug] of [
     });
   }
 }
+
+test('a postponed update stays readable above the outage notice', async () => {
+  const t = texts.fr;
+  await openDesktop('usr-lina', 'horizon', 'fr');
+  await page.getByRole('dialog', { name: t.promptTitle }).getByRole('button', { name: t.later }).click();
+  const pill = page.getByRole('status').filter({ hasText: t.pill });
+  await pill.waitFor();
+
+  await page.evaluate(() => (location.hash = '#/servers'));
+  await page.getByRole('article').first().waitFor();
+  await page.context().setOffline(true);
+  await page.getByRole('link', { name: 'Atlas' }).click(); // a read the cache cannot answer
+  const notice = page.getByRole('status').filter({ hasText: 'Serveur Kestrova injoignable' });
+  await notice.waitFor({ timeout: 15000 });
+  await page.waitForTimeout(400); // both have finished moving
+  const [capsule, banner] = [await pill.boundingBox(), await notice.boundingBox()];
+  assert.ok(capsule.y + capsule.height <= banner.y, `the capsule (${JSON.stringify(capsule)}) overlaps the notice (${JSON.stringify(banner)})`);
+  await capture('pill-outage-fr-default');
+
+  await page.context().setOffline(false);
+  await notice.getByRole('button', { name: t.retry }).click();
+  await notice.waitFor({ state: 'detached', timeout: 15000 });
+  await pill.waitFor();
+});

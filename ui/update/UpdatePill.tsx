@@ -1,5 +1,6 @@
 import { Download } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { useServiceReachable } from '../api/connectivity';
 import { useUpdates, useUpdateStore } from './updateContext';
 import type { UpdateState } from './updateStore';
 
@@ -13,11 +14,13 @@ export function UpdatePill() {
   const store = useUpdateStore();
   const visible = useUpdates(pillVisible);
   const version = useUpdates((state) => state.available?.version ?? '');
+  // The outage notice takes the bottom centre: the capsule stands just above it meanwhile.
+  const reachable = useServiceReachable();
   if (!visible) return null;
   return (
     <div
       role="status"
-      className="fixed bottom-5 left-1/2 z-[65] flex -translate-x-1/2 items-center gap-3 rounded-full border border-line-strong bg-surface-overlay/95 py-1.5 pr-1.5 pl-3.5 shadow-2xl shadow-black/50 backdrop-blur"
+      className={`fixed ${reachable ? 'bottom-5' : 'bottom-24'} left-1/2 z-[65] flex -translate-x-1/2 items-center gap-3 rounded-full border border-line-strong bg-surface-overlay/95 py-1.5 pr-1.5 pl-3.5 shadow-2xl shadow-black/50 backdrop-blur transition-[bottom] duration-200`}
     >
       <Download aria-hidden className="size-4 text-accent" />
       <span className="text-[13px] font-medium whitespace-nowrap text-ink">{t('updates.available', { version })}</span>
