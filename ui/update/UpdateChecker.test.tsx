@@ -151,9 +151,10 @@ describe('prompt', () => {
     expect(within(dialog).queryByText('Nouveautés')).toBeNull();
   });
 
-  it('closing with Escape postpones like "Plus tard"', () => {
+  it('opens with the focus on itself, not on its close button; Escape postpones like "Plus tard"', () => {
     const store = storeIn({ available: release('0.6.3') });
     renderChecker(store);
+    expect(screen.getByRole('dialog')).toHaveFocus();
     fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(store.getState().dismissedVersion).toBe('0.6.3');

@@ -23,6 +23,7 @@ export function UpdatePrompt() {
       open={open}
       onOpenChange={(next) => (next ? undefined : dismiss())}
       size="sm"
+      unprompted
       title={t('updates.promptTitle')}
       description={t('updates.promptText', { version: available.version, current: current ?? '' })}
       footer={

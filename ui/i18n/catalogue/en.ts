@@ -201,6 +201,7 @@ export const en: CatalogueShape = {
     dialogHint: "Read the rules to the end before accepting.",
   },
   common: {
+    close: "Close",
     retry: "Retry",
     error: "Unable to load this data.",
     loading: "Loading…",

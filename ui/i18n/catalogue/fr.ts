@@ -199,6 +199,7 @@ export const fr = {
     dialogHint: "Lis le règlement jusqu'au bout avant de l'accepter.",
   },
   common: {
+    close: "Fermer",
     retry: "Réessayer",
     error: "Impossible de charger ces données.",
     loading: "Chargement…",

@@ -2,6 +2,7 @@ import { enterFrom, leaveTo, settleEase } from '../motion/motion';
 import { Presence, type PresenceChildProps } from '../motion/Presence';
 import { CircleAlert, CircleCheck, Info, X } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
 import { toastStore, useToasts, type Toast, type ToastTone } from './toastStore';
 
 const toneIcon: Record<ToastTone, typeof Info> = { info: Info, success: CircleCheck, error: CircleAlert };
@@ -12,6 +13,7 @@ const toneColour: Record<ToastTone, string> = {
 };
 
 function ToastCard({ toast, className = '', onAnimationEnd }: { toast: Toast } & PresenceChildProps) {
+  const { t } = useTranslation();
   const Icon = toneIcon[toast.tone];
   const dismiss = () => toastStore.getState().dismiss(toast.id);
   const run = () => {
@@ -44,7 +46,7 @@ function ToastCard({ toast, className = '', onAnimationEnd }: { toast: Toast } &
       </div>
       <button
         type="button"
-        aria-label="Fermer"
+        aria-label={t('common.close')}
         onClick={dismiss}
         className="-m-1 rounded-md p-1 text-ink-faint transition-colors hover:bg-white/5 hover:text-ink"
       >

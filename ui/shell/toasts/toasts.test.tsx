@@ -1,5 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
+import { I18nextProvider } from 'react-i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { i18n } from '../../i18n/translator';
 import { createToastStore, showToast, toastStore } from './toastStore';
 import { ToastViewport } from './ToastViewport';
 
@@ -33,7 +35,11 @@ describe('toast queue', () => {
 describe('ToastViewport', () => {
   it('runs a clickable body on Enter and removes the toast; the close button only removes', async () => {
     const action = vi.fn();
-    render(<ToastViewport />);
+    render(
+      <I18nextProvider i18n={i18n}>
+        <ToastViewport />
+      </I18nextProvider>,
+    );
     act(() => {
       showToast({ tone: 'info', title: 'Nouveau message', description: 'Ouvre le ticket', onClick: action });
       showToast({ tone: 'success', title: 'Cache vidé' });
