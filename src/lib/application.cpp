@@ -199,8 +199,7 @@ class Application {
                                                    [this] { restart(); },
                                                    [this] { save_window_state(); }},
                             {},
-                            &installer_,
-                            app_folder(g_get_user_cache_dir()) + "/updates"};
+                            &installer_};
         auto launcher = Launcher::create(parts);
         if (!launcher) {
             fail_start(launcher.error());

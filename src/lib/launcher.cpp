@@ -18,7 +18,7 @@ Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherPa
     if (parts.installer != nullptr) {
         launcher->updater_ = std::make_unique<update::Updater>(
             update::UpdaterSettings{parts.config.update.endpoint, parts.config.update.public_key, config::version,
-                                    parts.config.update.allow_plain_http, parts.update_dir},
+                                    parts.config.update.allow_plain_http},
             *parts.installer);
         // Its own thread: an update never waits behind an asset sync, nor holds one up.
         launcher->update_worker_ = std::make_unique<WorkerPool>(1);

@@ -41,7 +41,6 @@ struct LauncherParts {
     ShellOperations::Hooks hooks;
     std::string bridge_key; // empty: drawn afresh (only tests give one)
     platform::PackageInstaller* installer = nullptr; // none: self-update refused
-    std::string update_dir;                          // where a downloaded update waits for its install
 };
 
 class Launcher {

@@ -3,8 +3,7 @@
 #include "platform/package_installer.hpp"
 #include "update/feed_client.hpp"
 #include "update/minisign.hpp"
-
-#include <fstream>
+#include "update/sealed_file.hpp"
 
 namespace kestrova::update {
 
@@ -30,14 +29,7 @@ struct Updater::Pending {
     ReleaseManifest manifest;
     Artefact artefact;
     std::mutex mutex; // one download or install of this update at a time
-    std::optional<std::filesystem::path> verified;
-
-    ~Pending() {
-        if (verified) {
-            std::error_code ignored;
-            std::filesystem::remove(*verified, ignored);
-        }
-    }
+    std::optional<SealedFile> verified;
 };
 
 Ordered to_json(const UpdateRecord& record) {
@@ -118,20 +110,13 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
         return fail(bound.error());
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(settings_.download_dir, ec);
-    const auto target = settings_.download_dir / ("update-" + std::to_string(rid) + ".part");
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return fail("impossible d'écrire le téléchargement dans " + target.string());
+    // The artefact goes into a sealed in-memory file and is verified there, after sealing:
+    // a file in the user's folders could be swapped between verification and the
+    // installer reading it, and the installer runs as root.
+    auto file = SealedFile::create("kestrova-update-" + manifest.version.text);
+    if (!file) {
+        return fail(file.error());
     }
-    auto discard = [&](std::string error) -> Result<void, std::string> {
-        out.close();
-        std::filesystem::remove(target, ec);
-        return fail(std::move(error));
-    };
-
-    FileVerifier verifier(*key, *signature);
     std::optional<DownloadCap> cap;
     DownloadHandlers handlers{
         [&](std::optional<std::uint64_t> length) {
@@ -146,38 +131,33 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
             if (auto accepted = cap->accept(bytes.size()); !accepted) {
                 return accepted;
             }
-            verifier.update(bytes);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-                return fail("écriture du téléchargement impossible dans " + target.string());
+            if (auto appended = file->append(bytes); !appended) {
+                return appended;
             }
             progress(Ordered{{"event", "Progress"}, {"data", {{"chunkLength", bytes.size()}}}});
             return {};
         }};
     auto fetched = update::download(Transport{settings_.allow_plain_http}, artefact.url, handlers);
     if (!fetched) {
-        return discard(fetched.error());
+        return fail(fetched.error());
     }
     if (!cap) {
-        return discard("aucune réponse pour " + artefact.url);
+        return fail("aucune réponse pour " + artefact.url);
     }
     if (auto complete = cap->complete(); !complete) {
-        return discard(complete.error());
+        return complete;
     }
-    out.close();
-    if (!out) {
-        return discard("écriture du téléchargement impossible dans " + target.string());
+    if (auto sealed = file->seal(); !sealed) {
+        return sealed;
+    }
+    FileVerifier verifier(*key, *signature);
+    if (auto read = file->read([&](std::span<const std::uint8_t> piece) { verifier.update(piece); }); !read) {
+        return read;
     }
     if (auto verified = verifier.finish(); !verified) {
-        return discard(verified.error());
+        return verified;
     }
-    auto ready = target;
-    ready.replace_extension(".deb");
-    std::filesystem::rename(target, ready, ec);
-    if (ec) {
-        return discard("téléchargement inutilisable : " + ec.message());
-    }
-    update->verified = ready;
+    update->verified = std::move(file).value();
     progress(Ordered{{"event", "Finished"}});
     return {};
 }
@@ -200,9 +180,7 @@ Result<void, std::string> Updater::install(std::uint64_t rid) {
         return fail("version " + update->manifest.version.text + " refusée : pas plus récente que " +
                     settings_.current_version);
     }
-    auto installed = installer_.install(*update->verified, update->manifest.version.text);
-    std::error_code ignored;
-    std::filesystem::remove(*update->verified, ignored);
+    auto installed = installer_.install(update->verified->path(), update->manifest.version.text);
     update->verified.reset();
     if (!installed) {
         return fail(installed.error());

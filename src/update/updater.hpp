@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +27,6 @@ struct UpdaterSettings {
     std::string public_key; // as configured: see parse_public_key
     std::string current_version;
     bool allow_plain_http = false; // development builds only
-    std::filesystem::path download_dir;
     std::uint64_t download_ceiling = download_ceiling_bytes;
 };
 

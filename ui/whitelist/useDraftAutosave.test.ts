@@ -23,7 +23,9 @@ function renderDraft() {
   const fireAutosave = () => act(() => vi.advanceTimersByTime(AUTOSAVE_DELAY_MS));
   const answerSave = (index: number) =>
     act(async () => {
-      saves.release[index]();
+      const release = saves.release[index];
+      if (!release) throw new Error(`save ${index} was never sent`);
+      release();
       await Promise.resolve();
     });
   return { view, saves, edit, fireAutosave, answerSave };

@@ -68,7 +68,7 @@ class WebViewBridge : public ::testing::Test {
                   config::EmbeddedFile{"/frame.html", frame_.data(), frame_.size()}};
         auto launcher = Launcher::create(LauncherParts{*config_, files_, opener_, vault_, &notifier_, nullptr,
                                                        (folder_ / "web").string(), (folder_ / "cache").string(),
-                                                       nullptr, false, ShellOperations::Hooks{}, bridge_key, nullptr, {}});
+                                                       nullptr, false, ShellOperations::Hooks{}, bridge_key, nullptr});
         ASSERT_TRUE(launcher) << launcher.error();
         launcher_ = std::move(launcher).value().release();
         launcher_->window().present_at_start();

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 namespace kestrova::update {
 namespace {
@@ -20,8 +21,19 @@ std::string fixture(const char* name) {
 
 struct RecordingInstaller final : platform::PackageInstaller {
     std::vector<std::pair<std::string, std::string>> installs; // bytes, version
+    std::vector<std::string> alterations; // ways the package handed over could be changed
     std::optional<std::string> refusal;
     Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override {
+        // What another process of the user could try between verification and installation.
+        if (std::ofstream out(artefact, std::ios::binary | std::ios::in | std::ios::out); out && out.write("X", 1).flush()) {
+            alterations.push_back("overwritten");
+        }
+        if (std::ofstream out(artefact, std::ios::binary | std::ios::app); out && out.write("X", 1).flush()) {
+            alterations.push_back("appended to");
+        }
+        if (::truncate(artefact.c_str(), 0) == 0) {
+            alterations.push_back("truncated");
+        }
         std::ifstream in(artefact, std::ios::binary);
         installs.emplace_back(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
                               version);
@@ -94,24 +106,27 @@ class Feed {
 
 class UpdaterTest : public ::testing::Test {
   protected:
-    void TearDown() override { std::filesystem::remove_all(downloads_); }
-
     UpdaterSettings settings(std::uint64_t ceiling = download_ceiling_bytes) {
-        return {feed_.url("/latest.json"), fixture("test.pub"), "0.6.2", true, downloads_, ceiling};
+        return {feed_.url("/latest.json"), fixture("test.pub"), "0.6.2", true, ceiling};
     }
     std::uint64_t found(Updater& updater) {
         auto record = updater.check(std::chrono::milliseconds(15000));
         EXPECT_TRUE(record && *record) << (record ? "no update" : record.error());
         return record && *record ? (*record)->rid : 0;
     }
-    bool nothing_left() const {
-        return !std::filesystem::exists(downloads_) || std::filesystem::is_empty(downloads_);
+    // No downloaded package is still held once an update is installed or given up.
+    static bool nothing_left() {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec).string().find("kestrova-update") != std::string::npos) {
+                return false;
+            }
+        }
+        return true;
     }
 
     Feed feed_;
     RecordingInstaller installer_;
-    std::filesystem::path downloads_ =
-        std::filesystem::temp_directory_path() / ("kestrova-updates-" + std::to_string(::getpid()));
     std::vector<Ordered> events_;
     ProgressListener listener_ = [this](const Ordered& e) { events_.push_back(e); };
 };
@@ -146,6 +161,7 @@ TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
         ASSERT_FALSE(installer_.installs.empty());
         EXPECT_EQ(installer_.installs.back().first, artefact);
         EXPECT_EQ(installer_.installs.back().second, "0.6.3");
+        EXPECT_TRUE(installer_.alterations.empty()) << "the verified package was " << installer_.alterations.front();
         EXPECT_TRUE(nothing_left());
         EXPECT_FALSE(updater.install((*record)->rid)) << "an installed update is released";
     }
