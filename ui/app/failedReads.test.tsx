@@ -3,30 +3,36 @@ import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
-import { renderApp } from '../test/renderApp';
+import { uiStore } from '../shell/uiStore';
+import { renderApp, serverFixture } from '../test/renderApp';
 import { server } from '../test/server';
 
 const failure = (status: number) => HttpResponse.json({ error: status === 404 ? 'not_found' : 'internal', message: 'Erreur interne du service' }, { status });
 
 // What the frame reads around every page, answered so that only the page's own read fails.
-const frameReads = [
-  http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json([])),
+// With Origin RP active, pages that the server's skin dresses show their themed form.
+const frameReadsWith = (servers: unknown[]) => [
+  http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json(servers)),
   http.get(`${apiBaseUrl}/launcher/appearance`, () => HttpResponse.json({ backgroundUrl: null })),
 ];
+const frameReads = frameReadsWith([]);
+const themedFrameReads = frameReadsWith([serverFixture('s1', 'origin', 'Origin RP')]);
 
 // Each page's own read fails once; the page must offer a way to try again, and the retry must load it.
 const pages = [
-  { entry: '/shop', path: '/shop', answer: () => HttpResponse.json({ packs: [], servers: [] }), loaded: "Aucun pack disponible pour l'instant." },
-  { entry: '/tickets', path: '/tickets', answer: () => HttpResponse.json([]), loaded: "Aucun ticket pour l'instant" },
-  { entry: '/shop/history', path: '/me/wallet/transactions', answer: () => HttpResponse.json({ items: [], nextCursor: null }), loaded: "Aucun mouvement pour l'instant" },
+  { entry: '/shop', skin: 'default', path: '/shop', answer: () => HttpResponse.json({ packs: [], servers: [] }), loaded: "Aucun pack disponible pour l'instant." },
+  { entry: '/shop', skin: 'themed', path: '/shop', answer: () => HttpResponse.json({ packs: [], servers: [] }), loaded: "Aucun pack disponible pour l'instant." },
+  { entry: '/tickets', skin: 'default', path: '/tickets', answer: () => HttpResponse.json([]), loaded: "Aucun ticket pour l'instant" },
+  { entry: '/shop/history', skin: 'default', path: '/me/wallet/transactions', answer: () => HttpResponse.json({ items: [], nextCursor: null }), loaded: "Aucun mouvement pour l'instant" },
 ];
 
 describe('a page whose read failed', () => {
-  it.each(pages)('$entry offers a retry that loads it', async ({ entry, path, answer, loaded }) => {
+  it.each(pages)('$entry ($skin skin) offers a retry that loads it', async ({ entry, skin, path, answer, loaded }) => {
     let fail = true;
     let calls = 0;
+    uiStore.setState({ activeServerSlug: skin === 'themed' ? 'origin' : null });
     server.use(
-      ...frameReads,
+      ...(skin === 'themed' ? themedFrameReads : frameReads),
       http.get(`${apiBaseUrl}${path}`, () => {
         calls += 1;
         return fail ? failure(500) : answer();
@@ -49,5 +55,26 @@ describe('a page whose read failed', () => {
     renderApp({ entries: ['/tickets/tkt-404'] });
     expect(await screen.findByText('Ticket introuvable.', undefined, { timeout: 10_000 })).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Réessayer' })).toBeNull();
+  });
+});
+
+describe('the notification list whose read failed', () => {
+  it('says so and offers a retry that loads it', async () => {
+    let fail = true;
+    server.use(
+      ...frameReads,
+      http.get(`${apiBaseUrl}/tickets`, () => HttpResponse.json([])),
+      http.get(`${apiBaseUrl}/notifications`, () =>
+        fail ? failure(500) : HttpResponse.json({ items: [], nextCursor: null, unreadCount: 0 }),
+      ),
+    );
+    uiStore.setState({ activeServerSlug: null });
+    renderApp({ entries: ['/tickets'] });
+    await userEvent.click(await screen.findByRole('button', { name: 'Notifications' }, { timeout: 10_000 }));
+    expect(await screen.findByText('Impossible de charger les notifications.', undefined, { timeout: 10_000 })).toBeInTheDocument();
+    fail = false;
+    await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByText('Aucune notification')).toBeInTheDocument();
+    expect(screen.queryByText('Impossible de charger les notifications.')).toBeNull();
   });
 });

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { CountBadge } from '../shell/elements/CountBadge';
+import { RetryButton } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import type { NotificationFilter } from './notificationApi';
 import type { Notification } from './notificationCache';
@@ -45,7 +46,14 @@ function NotificationList({ filter, onChoose, onMarkRead }: { filter: Notificati
       </div>
     );
   }
-  if (list.isError) return <p className="px-4 py-10 text-center text-sm text-danger">{t('notifications.error')}</p>;
+  if (list.isError) {
+    return (
+      <div className="flex flex-col items-center gap-3 px-4 py-10 text-center">
+        <p className="text-sm text-danger">{t('notifications.error')}</p>
+        <RetryButton query={list} />
+      </div>
+    );
+  }
   const items = listedItems(list.data);
   if (items.length === 0) {
     return (

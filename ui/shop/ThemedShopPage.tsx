@@ -2,6 +2,7 @@ import { enterFrom, settleEase } from '../shell/motion/motion';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { formatMoney, formatNumber } from '../i18n/formats';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { useActiveTheme } from '../shell/theme/ActiveTheme';
 import { ClearOfRail } from '../shell/theme/themeRegistry';
 import { CoinAmount } from './CoinAmount';
@@ -107,7 +108,7 @@ export function ThemedShopPage() {
               ))}
             </div>
           ) : null}
-          {overview.isError ? <p className="text-white/70">{t('common.error')}</p> : null}
+          {overview.isError ? <QueryErrorState query={overview} /> : null}
           {overview.data?.packs.length === 0 ? <p className="text-white/70">{t('shop.noPacks')}</p> : null}
           {overview.data && overview.data.packs.length > 0 ? (
             <div className="grid grid-cols-3 gap-5">

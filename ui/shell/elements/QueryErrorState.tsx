@@ -18,27 +18,25 @@ interface QueryErrorStateProps {
   className?: string;
 }
 
-/** A read that failed, with the way to try it again: no error state is a dead end. */
-export function QueryErrorState({ query, title, icon = CircleAlert, className }: QueryErrorStateProps) {
+/** Tries a failed read again; spins while it runs. */
+export function RetryButton({ query }: { query: RetryableQuery }) {
   const { t } = useTranslation();
-  const errorText = useErrorText();
   const retrying = query.isFetching;
   return (
-    <EmptyState
-      icon={icon}
-      title={title ?? errorText(query.error)}
-      className={className}
-      action={
-        <button
-          type="button"
-          disabled={retrying}
-          onClick={() => void query.refetch()}
-          className="inline-flex h-9 items-center gap-2 rounded-lg border border-line-strong px-3.5 text-[13px] font-medium text-ink transition-colors hover:bg-white/[0.06] disabled:opacity-60"
-        >
-          {retrying ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <RotateCw aria-hidden className="size-4" />}
-          {t('common.retry')}
-        </button>
-      }
-    />
+    <button
+      type="button"
+      disabled={retrying}
+      onClick={() => void query.refetch()}
+      className="inline-flex h-9 items-center gap-2 rounded-lg border border-line-strong px-3.5 text-[13px] font-medium text-ink transition-colors hover:bg-white/[0.06] disabled:opacity-60"
+    >
+      {retrying ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <RotateCw aria-hidden className="size-4" />}
+      {t('common.retry')}
+    </button>
   );
+}
+
+/** A read that failed, with the way to try it again: no error state is a dead end. */
+export function QueryErrorState({ query, title, icon = CircleAlert, className }: QueryErrorStateProps) {
+  const errorText = useErrorText();
+  return <EmptyState icon={icon} title={title ?? errorText(query.error)} className={className} action={<RetryButton query={query} />} />;
 }
