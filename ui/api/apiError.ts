@@ -26,6 +26,11 @@ export function isNotFound(error: unknown): boolean {
   return isApiError(error) && error.status === 404;
 }
 
+/** A refusal that asking again will not change: this player may not read it. */
+export function isForbidden(error: unknown): boolean {
+  return isApiError(error) && error.status === 403;
+}
+
 /** The text a page shows for a failure: the service's message, else the generic one. */
 export function errorText(error: unknown, translate: (key: string) => string): string {
   return isApiError(error) ? error.message : translate('common.error');

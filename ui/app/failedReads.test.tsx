@@ -50,10 +50,17 @@ describe('a page whose read failed', () => {
     expect(screen.getAllByText(loaded, { exact: false }).length).toBeGreaterThan(0);
   });
 
-  it('says a missing ticket is missing, with nothing to retry', async () => {
-    server.use(...frameReads, http.get(`${apiBaseUrl}/tickets/:id`, () => failure(404)));
-    renderApp({ entries: ['/tickets/tkt-404'] });
-    expect(await screen.findByText('Ticket introuvable.', undefined, { timeout: 10_000 })).toBeInTheDocument();
+  it.each([
+    { what: 'a missing ticket says it is missing', entry: '/tickets/tkt-404', path: '/tickets/:id', status: 404, shown: 'Ticket introuvable.' },
+    { what: 'a refused read says why', entry: '/tickets', path: '/tickets', status: 403, shown: "Tu n'as pas accès à cette ressource." },
+  ])('$what, with nothing to retry', async ({ entry, path, status, shown }) => {
+    server.use(
+      ...frameReads,
+      http.get(`${apiBaseUrl}${path}`, () => HttpResponse.json({ error: status === 404 ? 'not_found' : 'forbidden', message: shown }, { status })),
+    );
+    uiStore.setState({ activeServerSlug: null });
+    renderApp({ entries: [entry] });
+    expect(await screen.findByText(shown, undefined, { timeout: 10_000 })).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Réessayer' })).toBeNull();
   });
 });

@@ -1,6 +1,7 @@
 import type { LucideIcon } from 'lucide-react';
 import { CircleAlert, Loader2, RotateCw } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { isForbidden } from '../../api/apiError';
 import { EmptyState } from './EmptyState';
 import { useErrorText } from './ErrorText';
 
@@ -35,8 +36,9 @@ export function RetryButton({ query }: { query: RetryableQuery }) {
   );
 }
 
-/** A read that failed, with the way to try it again: no error state is a dead end. */
+/** A read that failed, with the way to try it again (unless it was refused: asking again would not help). */
 export function QueryErrorState({ query, title, icon = CircleAlert, className }: QueryErrorStateProps) {
   const errorText = useErrorText();
-  return <EmptyState icon={icon} title={title ?? errorText(query.error)} className={className} action={<RetryButton query={query} />} />;
+  const action = isForbidden(query.error) ? undefined : <RetryButton query={query} />;
+  return <EmptyState icon={icon} title={title ?? errorText(query.error)} className={className} action={action} />;
 }
