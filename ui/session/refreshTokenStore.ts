@@ -19,11 +19,27 @@ export class SecureStorageUnavailableError extends Error {
 
 type Invoke = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
 
-export function vaultRefreshTokenStore(invoke: Invoke): RefreshTokenStore {
+/**
+ * `firstRead`, a read of the vault started before this store existed, answers
+ * the first `get`, unless a `set` or `clear` came first and made it stale.
+ */
+export function vaultRefreshTokenStore(invoke: Invoke, firstRead: Promise<string | null> | null = null): RefreshTokenStore {
+  let pending = firstRead;
+  const take = () => {
+    const read = pending;
+    pending = null;
+    return read;
+  };
   return {
-    get: async () => (await invoke<string | null>('auth_get_refresh_token')) ?? null,
-    set: async (token) => void (await invoke('auth_set_refresh_token', { token })),
-    clear: async () => void (await invoke('auth_clear_refresh_token')),
+    get: async () => (await (take() ?? invoke<string | null>('auth_get_refresh_token'))) ?? null,
+    set: async (token) => {
+      take();
+      await invoke('auth_set_refresh_token', { token });
+    },
+    clear: async () => {
+      take();
+      await invoke('auth_clear_refresh_token');
+    },
   };
 }
 

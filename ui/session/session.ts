@@ -4,6 +4,7 @@ import { queryClient } from '../api/queryClient';
 import { apiBaseUrl, buildSettings } from '../config/buildSettings';
 import { invoke, isDesktop } from '../shell/bridge';
 import { openExternalUrl } from '../shell/openExternalUrl';
+import { earlyRefreshTokenRead } from './earlyVaultRead';
 import { createPendingLoginStore } from './pendingLoginStore';
 import {
   browserRefreshTokenStore,
@@ -14,7 +15,7 @@ import {
 import { createSessionStore, type SessionState } from './sessionStore';
 
 function refreshTokenStore(): RefreshTokenStore {
-  if (isDesktop) return vaultRefreshTokenStore(invoke);
+  if (isDesktop) return vaultRefreshTokenStore(invoke, earlyRefreshTokenRead);
   if (import.meta.env.DEV || buildSettings.devSessionRefreshToken) return devSessionRefreshTokenStore(sessionStorage);
   return browserRefreshTokenStore(sessionStorage);
 }
