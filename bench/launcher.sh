@@ -8,6 +8,7 @@
 #           (stand-in service) and idle for 20 s, against the bare web view (median of 3)
 #   bundle  gzip -9 size of the interface's script
 # Usage: bash bench/launcher.sh [BUILD_DIR]   (BUILD_DIR from the bench-launcher preset)
+#   BENCH_LAUNCHER_ONLY=memory skips the start rounds (and the start and frame figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/bench-launcher}")
@@ -95,7 +96,9 @@ echo "== launcher window against a bare web view (button at $bx,$by ${bw}×$bh; 
 
 # Start: the two sides take turns.
 ours_runs=() bare_runs=() first_frames=()
-for _ in 1 2 3 4 5; do
+start_rounds=5
+[ "${BENCH_LAUNCHER_ONLY:-}" != memory ] || start_rounds=0
+for _ in $(seq "$start_rounds"); do
   out=$(run_probe --at "$px,$py" --expect "$button" -- "$bare" "${box[@]}" "$home/bare")
   bare_runs+=("$(field painted "$out")")
   out=$(run_probe --at "$px,$py" --expect "$button" -- "$launcher")
@@ -105,9 +108,11 @@ for _ in 1 2 3 4 5; do
   [ -n "${trace:-}" ] || trace=$(awk '$1 == "colour" { printf "%s@%sms ", $3, $2 }' <<<"$out")
   sleep 1
 done
-echo "  start rounds: launcher ${ours_runs[*]}; bare web view ${bare_runs[*]}"
-echo "  colours at the button before it showed (first round): $trace"
-ours_start=$(median "${ours_runs[@]}") bare_start=$(median "${bare_runs[@]}")
+if [ "$start_rounds" -gt 0 ]; then
+  echo "  start rounds: launcher ${ours_runs[*]}; bare web view ${bare_runs[*]}"
+  echo "  colours at the button before it showed (first round): $trace"
+  ours_start=$(median "${ours_runs[@]}") bare_start=$(median "${bare_runs[@]}")
+fi
 
 # Memory: signed in against the stand-in service on the port the build names.
 (cd devservice && exec node --import tsx src/main.ts --port "$api_port" --no-state >/dev/null 2>&1) &
@@ -116,20 +121,25 @@ for _ in $(seq 150); do curl -sf -o /dev/null "http://localhost:$api_port/health
 token=$(python3 bench/standin_sign_in.py "http://localhost:$api_port" usr-lina)
 printf %s "$token" | secret-tool store --label=bench service com.kestrova.launcher user refresh-token
 ours_pss=() bare_pss=() renewed=yes
+# "name PSS (anonymous / file / shared memory)" per process, in MiB.
+breakdown() { awk '$1 == "process" { printf "%s %.0f (%.0f/%.0f/%.0f), ", $3, $4 / 1024, $6 / 1024, $8 / 1024, $10 / 1024 }' <<<"$1"; }
 for _ in 1 2 3; do
   out=$(run_probe --at "$px,$py" --expect "$button" --hold 25 -- "$bare" "${box[@]}" "$home/bare")
   bare_pss+=("$(field pss "$out")")
+  [ -n "${bare_processes:-}" ] || bare_processes=$(breakdown "$out")
   before=$(secret-tool lookup service com.kestrova.launcher user refresh-token)
   # The window's first frame is the interface's background; then 25 s, signed in.
   out=$(run_probe --at "$((origin_x + 700)),$((origin_y + 450))" --expect "$canvas" --hold 25 -- "$launcher")
   ours_pss+=("$(field pss "$out")")
-  [ -n "${processes:-}" ] || processes=$(awk '$1 == "process" { printf "%s %d MiB, ", $3, $4 / 1024 }' <<<"$out")
+  [ -n "${processes:-}" ] || processes=$(breakdown "$out")
   # A signed-in start renews the session, which replaces the stored token.
   [ "$(secret-tool lookup service com.kestrova.launcher user refresh-token)" != "$before" ] || renewed=no
   sleep 1
 done
 echo "  memory rounds (KiB): launcher ${ours_pss[*]}; bare web view ${bare_pss[*]}; session renewed each time: $renewed"
-echo "  launcher processes (first round): $processes"
+echo "  PSS per process in MiB (anonymous/file/shmem), first round:"
+echo "    launcher: $processes"
+echo "    bare web view: $bare_processes"
 ours_mem=$(median "${ours_pss[@]}") bare_mem=$(median "${bare_pss[@]}")
 
 script=$(ls "$build"/ui-dist/assets/index-*.js)
@@ -139,10 +149,12 @@ flash=ok
 for frame in "${first_frames[@]}"; do [ "$frame" = "$canvas" ] || flash="light frame ($frame)"; done
 echo
 printf '%-44s %10s %10s %8s   %s\n' "figure" "launcher" "peer" "ratio" "goal"
-printf '%-44s %9ss %9ss %7s×   %s\n' "start to the sign-in button vs bare view" "$ours_start" "$bare_start" \
-  "$(ratio "$ours_start" "$bare_start")" "≤ 1.4"
-printf '%-44s %10s %10s %8s   %s\n' "first frame of the window (5 starts)" "${first_frames[0]}" "$canvas" "$flash" \
-  "the interface's background"
+if [ "$start_rounds" -gt 0 ]; then
+  printf '%-44s %9ss %9ss %7s×   %s\n' "start to the sign-in button vs bare view" "$ours_start" "$bare_start" \
+    "$(ratio "$ours_start" "$bare_start")" "≤ 1.4"
+  printf '%-44s %10s %10s %8s   %s\n' "first frame of the window (5 starts)" "${first_frames[0]}" "$canvas" "$flash" \
+    "the interface's background"
+fi
 printf '%-44s %7s MiB %6s MiB %7s×   %s\n' "PSS signed in, idle 20 s vs bare view" "$((${ours_mem%.*} / 1024))" \
   "$((${bare_mem%.*} / 1024))" "$(ratio "$ours_mem" "$bare_mem")" "≤ 1.25"
 printf '%-44s %10s %10s %8s   %s\n' "interface script, gzip -9 (bytes)" "$bundle" "350000" \

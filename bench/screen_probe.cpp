@@ -8,9 +8,9 @@
 //
 // Output, one line each: "colour <ms> <rrggbb>" for every change (the first
 // line is the screen before the program drew), then "painted <seconds>" or
-// "timeout", then with --hold "process <pid> <name> <KiB>" for each process
-// of the tree and "pss <KiB>" for their sum. Exit status 0 when the colour
-// showed up.
+// "timeout", then with --hold "process <pid> <name> <KiB> anon <KiB> file <KiB>
+// shmem <KiB>" for each process of the tree (its PSS and the parts of it) and
+// "pss <KiB>" for their sum. Exit status 0 when the colour showed up.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -139,18 +139,27 @@ std::map<int, int> parent_of_every_process() {
     return parents;
 }
 
-long pss_kib(int pid) {
+// Pss and its anonymous, file-backed and shared-memory parts, in KiB.
+struct Pss {
+    long total = 0;
+    long anon = 0;
+    long file = 0;
+    long shmem = 0;
+};
+
+Pss pss_of(int pid) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    const std::map<std::string, long Pss::*> fields{
+        {"Pss:", &Pss::total}, {"Pss_Anon:", &Pss::anon}, {"Pss_File:", &Pss::file}, {"Pss_Shmem:", &Pss::shmem}};
+    Pss pss;
     std::string key;
-    long value = 0;
     while (rollup >> key) {
-        if (key == "Pss:") {
-            rollup >> value;
-            return value;
+        if (auto field = fields.find(key); field != fields.end()) {
+            rollup >> pss.*(field->second);
         }
         rollup.ignore(1 << 12, '\n');
     }
-    return 0;
+    return pss;
 }
 
 long tree_pss_kib(int root) {
@@ -166,12 +175,13 @@ long tree_pss_kib(int root) {
     }
     long total = 0;
     for (int pid : tree) {
-        const long pss = pss_kib(pid);
+        const Pss pss = pss_of(pid);
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
         std::getline(comm, name);
-        std::printf("process %d %s %ld\n", pid, name.c_str(), pss);
-        total += pss;
+        std::printf("process %d %s %ld anon %ld file %ld shmem %ld\n", pid, name.c_str(), pss.total, pss.anon, pss.file,
+                    pss.shmem);
+        total += pss.total;
     }
     return total;
 }

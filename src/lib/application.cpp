@@ -77,6 +77,14 @@ void clear_remote_inspector_environment(const config::AppConfig& config, int arg
     }
 }
 
+// The interface's script reacts to events and redraws what changed; it runs no
+// long computations, so JavaScriptCore's interpreter serves it as well (the
+// start to the sign-in screen measured the same), while the compilers' code,
+// profiles and compiled functions would keep about 16 MB in the web process.
+// WebKit's processes take the engine's options from the environment they
+// inherit from this one.
+void interpret_interface_script() { setenv("JSC_useJIT", "false", 1); }
+
 std::string executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -291,6 +299,7 @@ int run(int argc, char** argv) {
     }
     // Still one thread here: changing the environment is safe.
     clear_remote_inspector_environment(*config, argc, argv);
+    interpret_interface_script();
     Application application(std::move(config).value());
     return application.run(argc, argv);
 }
