@@ -78,12 +78,12 @@ void clear_remote_inspector_environment(const config::AppConfig& config, int arg
 }
 
 // The interface's script reacts to events and redraws what changed; it runs no
-// long computations, so JavaScriptCore's interpreter serves it as well (the
-// start to the sign-in screen measured the same), while the compilers' code,
-// profiles and compiled functions would keep about 16 MB in the web process.
-// WebKit's processes take the engine's options from the environment they
-// inherit from this one.
-void interpret_interface_script() { setenv("JSC_useJIT", "false", 1); }
+// long computations, so JavaScriptCore's optimising compilers buy it nothing
+// while their code and profiles keep megabytes in the web process. The baseline
+// compiler stays, so a heavy render (a long patch note, a long list) keeps its
+// speed. WebKit's processes take the engine's options from the environment they
+// inherit from this one; an option set by whoever started us is kept.
+void skip_optimising_compilers() { setenv("JSC_useDFGJIT", "false", 0); }
 
 std::string executable_path() {
     std::error_code ec;
@@ -299,7 +299,7 @@ int run(int argc, char** argv) {
     }
     // Still one thread here: changing the environment is safe.
     clear_remote_inspector_environment(*config, argc, argv);
-    interpret_interface_script();
+    skip_optimising_compilers();
     Application application(std::move(config).value());
     return application.run(argc, argv);
 }
