@@ -7,6 +7,7 @@ namespace kestrova::assets {
 DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
     : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
       packBase_(pack_base_url(context.baseUrl, context.pack)), checkpointer_(context.indexPath, context.runIndex),
+      hasher_(LaneHasher::when_faster()),
       // One worker per download the file side can hold at once: most of their
       // time goes to waiting on the disk, not to the CPU.
       workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxInstalling,

@@ -9,6 +9,7 @@
 #include "assets/download_state.hpp"
 #include "assets/downloads.hpp"
 #include "assets/file_workers.hpp"
+#include "assets/lane_hasher.hpp"
 #include "assets/pack_folders.hpp"
 #include "assets/transfer_slots.hpp"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +41,10 @@ inline constexpr std::size_t kPrepareAhead = 8;
 inline constexpr std::size_t kMaxDraining = 16;
 inline constexpr std::size_t kDrainAtMost = 512U << 10;
 inline constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
+// Files from this size on are hashed in lanes alongside the other downloads;
+// below, one pass through the library on the worker costs less than a trip
+// through the hashing thread.
+inline constexpr std::uint64_t kLaneHashFrom = 64U << 10;
 inline constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // What the file side reports back to the network loop.
@@ -87,7 +93,11 @@ class DownloadLoop {
     void prepare(const DownloadPtr& download);
     std::string part_path(const Download& download) const;
     void open_part(Download& download);
-    void write_chunk(const DownloadPtr& download, const std::vector<char>& data);
+    void write_chunk(const DownloadPtr& download, std::vector<char>& data);
+    // The chunk's bytes are written and hashed: its buffer goes back to the pool.
+    void release_chunk(const DownloadPtr& download, std::vector<char>& data);
+    // Waits for the digest of every byte written this attempt.
+    std::string digest_of(Download& download);
     void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure);
     // Notes the installed file in the run index; every 200th makes a checkpoint due.
     std::optional<AssetError> record(Download& d);
@@ -106,6 +116,7 @@ class DownloadLoop {
     std::vector<LoopEvent> inbox_;
     ChunkPool chunks_;
     Checkpointer checkpointer_;
+    std::unique_ptr<LaneHasher> hasher_; // null where one stream at a time is as fast
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 
