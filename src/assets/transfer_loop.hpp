@@ -79,6 +79,8 @@ class DownloadLoop {
     void hand_over(const DownloadPtr& download);
     std::optional<AssetError> status_failure(const Download& download) const;
     void transfer_done(CURL* easy, CURLcode result);
+    // Why the attempt that just ended failed, if it did.
+    std::optional<AssetError> transfer_failure(Download& download, CURLcode result);
     void attempt_failed(const DownloadPtr& download, AssetError error);
     void finish(const DownloadPtr& download, std::optional<AssetError> error);
     void start_due_retries();
