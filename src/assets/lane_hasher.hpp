@@ -20,6 +20,11 @@
 
 namespace kestrova::assets {
 
+// Files from this size on are hashed in lanes alongside other files; below,
+// one pass through the library where the bytes are costs less than a trip
+// through the hashing thread.
+inline constexpr std::uint64_t kLaneHashFrom = 64U << 10;
+
 class LaneHasher {
   public:
     // Bytes of one stream, kept alive until hashed; `done` then gets them back.

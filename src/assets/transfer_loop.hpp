@@ -41,10 +41,6 @@ inline constexpr std::size_t kPrepareAhead = 8;
 inline constexpr std::size_t kMaxDraining = 16;
 inline constexpr std::size_t kDrainAtMost = 512U << 10;
 inline constexpr std::uint64_t kDrainFilesUpTo = 4U << 20;
-// Files from this size on are hashed in lanes alongside the other downloads;
-// below, one pass through the library on the worker costs less than a trip
-// through the hashing thread.
-inline constexpr std::uint64_t kLaneHashFrom = 64U << 10;
 inline constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
 // What the file side reports back to the network loop.
