@@ -46,10 +46,13 @@ class ReadBuffers {
     static constexpr std::size_t kCount = 3;
     static constexpr std::size_t kBytes = 256U << 10;
 
-    ReadBuffers() : free_(kCount, std::vector<char>(kBytes)) {}
-
+    // Made on first use: a helper that only looks up the index needs none.
     std::vector<char> take() {
         std::unique_lock lock(mutex_);
+        if (made_ < kCount && free_.empty()) {
+            ++made_;
+            return std::vector<char>(kBytes);
+        }
         returned_.wait(lock, [this] { return !free_.empty(); });
         std::vector<char> buffer = std::move(free_.back());
         free_.pop_back();
@@ -68,6 +71,7 @@ class ReadBuffers {
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::vector<char>> free_;
+    std::size_t made_ = 0;
 };
 
 // How a helper hashes a file's bytes: in lanes on the shared hashing thread
@@ -104,6 +108,9 @@ bool read_all(int fd, std::vector<char>& buffer, const std::atomic<bool>& cancel
 std::optional<std::string> digest_file(int fd, std::uint64_t size, const FileHashing& hashing,
                                        const std::atomic<bool>& cancel, bool& cancelled) {
     if (hashing.lanes == nullptr || size < kLaneHashFrom) {
+        if (hashing.buffer->empty()) {
+            hashing.buffer->resize(kHashBlock);
+        }
         Sha256 hash;
         const bool read = read_all(fd, *hashing.buffer, cancel, cancelled,
                                    [&](std::vector<char>& buffer, std::size_t got) { hash.update(buffer.data(), got); });
@@ -243,7 +250,7 @@ class Lookahead {
     };
 
     void work() {
-        std::vector<char> buffer(kHashBlock);
+        std::vector<char> buffer; // sized on first use
         ReadBuffers buffers;
         const FileHashing hashing{lanes_.get(), &buffers, &buffer};
         for (;;) {
