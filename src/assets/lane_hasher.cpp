@@ -25,6 +25,7 @@ class LaneHasher::Stream {
     bool listed = false; // in busy_
     bool finishing = false;
     std::optional<std::string> digest;
+    std::condition_variable digested; // only finish() waits on it: no herd of waiters woken per digest
 
     // Moves bytes into `carry` until a whole block is at hand, either there or
     // in the front chunk; spent chunks go to `consumed`. Answers the blocks
@@ -141,7 +142,7 @@ std::string LaneHasher::finish(const StreamPtr& stream) {
         busy_.push_back(stream);
     }
     work_.notify_one();
-    finished_.wait(lock, [&] { return stream->digest.has_value(); });
+    stream->digested.wait(lock, [&] { return stream->digest.has_value(); });
     return *stream->digest;
 }
 
@@ -225,11 +226,9 @@ void LaneHasher::run() {
         // A digest is given only once its stream's chunks are all handed back.
         for (Finished& done : finished) {
             done.stream->digest = std::move(done.digest);
+            done.stream->digested.notify_one();
         }
-        if (!finished.empty()) {
-            finished.clear();
-            finished_.notify_all();
-        }
+        finished.clear();
         for (const Lane& lane : picked) {
             lane.stream->advance(lane.at, blocks, consumed);
         }

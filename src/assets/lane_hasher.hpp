@@ -69,7 +69,6 @@ class LaneHasher {
     std::vector<lanes::Kernel> kernels_;
     std::mutex mutex_;
     std::condition_variable work_;
-    std::condition_variable finished_;
     std::vector<StreamPtr> busy_; // streams with bytes waiting or a digest asked for
     std::size_t cursor_ = 0;      // where the next pass starts giving lanes, for fairness
     bool stopping_ = false;
