@@ -114,18 +114,21 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
     std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
     if (!failure) {
-        // Every byte is written: the transfer slot can go to the next file.
         // No flush here: the file becomes durable at the next flush point,
         // before the index names it (run_index.hpp).
-        if (!d.slotReleased) {
-            post_event({LoopEvent::Kind::Installing, download, std::nullopt});
-        }
         if (const int err = d.partFile.close_checked(); err != 0) {
             failure = io_error(err, part_path(d));
         }
     }
     if (!failure && (d.received != d.entry.size || !same_digest(digest_of(d), d.entry.digest))) {
         failure = make_error(code::network, message::bad_download);
+    }
+    if (!failure && !d.slotReleased) {
+        // Every byte is written and hashed, so none is held in memory any
+        // more: the transfer slot can go to the next file. Freed any earlier,
+        // the bytes still waiting for the hashing thread would add up beyond
+        // what the transfers' buffers bound.
+        post_event({LoopEvent::Kind::Installing, download, std::nullopt});
     }
     if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
         failure = io_error(errno, (context_.packDir / d.entry.path).string());

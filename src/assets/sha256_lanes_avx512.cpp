@@ -58,16 +58,8 @@ struct Avx512 {
     static Vec maj(Vec a, Vec b, Vec c) { return _mm512_ternarylogic_epi32(a, b, c, 0xE8); }
 };
 
-struct Avx512x8 {
-    using Vec = __m256i;
-    static constexpr std::size_t kLanes = 8;
-    static Vec load(const std::uint32_t* at) { return _mm256_load_si256(reinterpret_cast<const Vec*>(at)); }
-    static void store(std::uint32_t* at, Vec v) { _mm256_store_si256(reinterpret_cast<Vec*>(at), v); }
-    static void load_block(const unsigned char* const at[], Vec w[16]) { load_block_x8(at, w); }
-    static Vec set1(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
-    static Vec add(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+struct Avx512x8 : Ymm {
     template <int N> static Vec ror(Vec v) { return _mm256_ror_epi32(v, N); }
-    template <int N> static Vec shr(Vec v) { return _mm256_srli_epi32(v, N); }
     static Vec xor3(Vec a, Vec b, Vec c) { return _mm256_ternarylogic_epi32(a, b, c, 0x96); }
     static Vec ch(Vec e, Vec f, Vec g) { return _mm256_ternarylogic_epi32(e, f, g, 0xCA); }
     static Vec maj(Vec a, Vec b, Vec c) { return _mm256_ternarylogic_epi32(a, b, c, 0xE8); }

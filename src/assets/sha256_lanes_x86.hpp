@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 
 namespace kestrova::assets::lanes {
@@ -39,6 +40,18 @@ inline void load_block_x8(const unsigned char* const at[8], __m256i w[16]) {
     }
 }
 
+
+// What every kernel on ymm registers does the same way.
+struct Ymm {
+    using Vec = __m256i;
+    static constexpr std::size_t kLanes = 8;
+    static Vec load(const std::uint32_t* at) { return _mm256_load_si256(reinterpret_cast<const Vec*>(at)); }
+    static void store(std::uint32_t* at, Vec v) { _mm256_store_si256(reinterpret_cast<Vec*>(at), v); }
+    static void load_block(const unsigned char* const at[], Vec w[16]) { load_block_x8(at, w); }
+    static Vec set1(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static Vec add(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+    template <int N> static Vec shr(Vec v) { return _mm256_srli_epi32(v, N); }
+};
 
 } // namespace
 } // namespace kestrova::assets::lanes
