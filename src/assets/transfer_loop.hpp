@@ -26,7 +26,10 @@
 
 namespace kestrova::assets {
 
-inline constexpr std::size_t kPauseAbove = 4U << 20; // bytes waiting for the disk before a transfer is paused
+// Bytes waiting for the disk or the hashing thread before a transfer is
+// paused: eight transfers of this much stay within the memory the
+// synchroniser is allowed, with room for the rest.
+inline constexpr std::size_t kPauseAbove = 3U << 20;
 inline constexpr std::size_t kResumeBelow = 1U << 20;
 inline constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 // Files whose bytes are all written and that are being verified and renamed
