@@ -5,7 +5,7 @@
 #   check, full index (many)  vs find -printf '%s %T@' (a stat walk)
 #   manifest decoding (many)  vs python3 json.load
 #   peak memory of kestrova-sync during the large and many syncs
-# Usage: bash bench/run.sh [BUILD_DIR]   (BENCH_QUICK=1 for small packs)
+# Usage: bash bench/run.sh [BUILD_DIR]   (BENCH_QUICK=1 for small packs; BENCH_PACKS="mixed large" for only those)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -139,7 +139,8 @@ echo "== kestrova-sync against the floor (ratio = floor time / our time)"
 export KESTROVA_DOWNLOAD_TOKEN=$token
 
 floor_rounds=${BENCH_ROUNDS:-5}
-for pack in mixed large many; do
+packs=" ${BENCH_PACKS:-mixed large many} " # BENCH_PACKS="mixed large": only those syncs, and the figures that need them
+for pack in $packs; do
   rounds=$floor_rounds processes=1 curl_args="--no-progress-meter --parallel --parallel-max 8"
   if [ "$pack" = many ]; then
     rounds=${BENCH_MANY_ROUNDS:-3} processes=8 curl_args="--silent"
@@ -181,31 +182,35 @@ for pack in mixed large many; do
   esac
 done
 
-# Check of "large" with no index: every byte hashed.
-read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
-read -r peer _ < <(best bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
-  xargs -0 openssl dgst -sha256 <'$run/large-half1' >/dev/null; wait")
-report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer" "$ours")" "speed, goal ≥ 0.9"
+if [[ $packs == *" large "* ]]; then
+  # Check of "large" with no index: every byte hashed.
+  read -r ours _ < <(best_check "$fixtures/packs/large" "$fixtures/manifests/large.json" -)
+  read -r peer _ < <(best bash -c "xargs -0 openssl dgst -sha256 <'$run/large-half0' >/dev/null &
+    xargs -0 openssl dgst -sha256 <'$run/large-half1' >/dev/null; wait")
+  report "check large, empty index vs openssl ×2" "$ours" "$peer" "$(ratio "$peer" "$ours")" "speed, goal ≥ 0.9"
+fi
 
-# "many", as the last floor round left it: check with the full index against a stat walk.
-many_dir=$run/game-many/Server/Assets/many
-index=$run/xdg-many/com.kestrova.launcher/assets/bench/many.json
-read -r ours pending < <(best_check "$many_dir" "$fixtures/manifests/many.json" "$index")
-[ "$pending" = 0 ] || echo "warning: $pending files pending after the many sync" >&2
-read -r peer _ < <(best bash -c "find '$many_dir' -type f -printf '%s %T@\n' >/dev/null")
-report "check many, full index vs find stat walk" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 1.5"
-read -r whole _ < <(XDG_DATA_HOME=$run/xdg-many measure "$sync_bin" check --server bench --pack many \
-  --manifest "$fixtures/manifests/many.json" --game-dir "$run/game-many")
-report "  (whole 'kestrova-sync check' of many)" "$whole" "$peer" "$(ratio "$whole" "$peer")" "time ratio, for information"
+if [[ $packs == *" many "* ]]; then
+  # "many", as the last floor round left it: check with the full index against a stat walk.
+  many_dir=$run/game-many/Server/Assets/many
+  index=$run/xdg-many/com.kestrova.launcher/assets/bench/many.json
+  read -r ours pending < <(best_check "$many_dir" "$fixtures/manifests/many.json" "$index")
+  [ "$pending" = 0 ] || echo "warning: $pending files pending after the many sync" >&2
+  read -r peer _ < <(best bash -c "find '$many_dir' -type f -printf '%s %T@\n' >/dev/null")
+  report "check many, full index vs find stat walk" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 1.5"
+  read -r whole _ < <(XDG_DATA_HOME=$run/xdg-many measure "$sync_bin" check --server bench --pack many \
+    --manifest "$fixtures/manifests/many.json" --game-dir "$run/game-many")
+  report "  (whole 'kestrova-sync check' of many)" "$whole" "$peer" "$(ratio "$whole" "$peer")" "time ratio, for information"
 
-read -r ours _ < <(best "$helper" manifest "$fixtures/manifests/many.json" many)
-python=$(python3 -c 'import sys; print(sys.executable)') # the interpreter itself, not a launcher script
-read -r peer _ < <(best "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
-report "manifest of many vs python3 json.load" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 0.5"
+  read -r ours _ < <(best "$helper" manifest "$fixtures/manifests/many.json" many)
+  python=$(python3 -c 'import sys; print(sys.executable)') # the interpreter itself, not a launcher script
+  read -r peer _ < <(best "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$fixtures/manifests/many.json")
+  report "manifest of many vs python3 json.load" "$ours" "$peer" "$(ratio "$ours" "$peer")" "time ratio, goal ≤ 0.5"
+fi
 
 echo
 echo "== peak resident memory of kestrova-sync"
-echo "sync large: $((large_rss / 1024)) MiB (goal ≤ 64)   sync many: $((many_rss / 1024)) MiB (goal ≤ 160), many sync took ${many_time}s (median)"
+echo "sync large: $((${large_rss:-0} / 1024)) MiB (goal ≤ 64)   sync many: $((${many_rss:-0} / 1024)) MiB (goal ≤ 160), many sync took ${many_time:-–}s (median)"
 echo
 echo "== summary ($params)"
 printf '%-38s %10s %10s %9s   %s\n' "figure" "ours" "peer" "ratio" "meaning"

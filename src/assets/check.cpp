@@ -2,10 +2,15 @@
 
 #include "assets/digest_text.hpp"
 #include "assets/file_ops.hpp"
+#include "assets/lane_hasher.hpp"
 #include "assets/sha256.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -34,8 +39,101 @@ struct Measurement {
     }
 };
 
+// Read buffers of one helper that feeds the hashing thread: a file is read
+// into one while the others wait to be hashed.
+class ReadBuffers {
+  public:
+    static constexpr std::size_t kCount = 3;
+    static constexpr std::size_t kBytes = 256U << 10;
+
+    // Made on first use: a helper that only looks up the index needs none.
+    std::vector<char> take() {
+        std::unique_lock lock(mutex_);
+        if (made_ < kCount && free_.empty()) {
+            ++made_;
+            return std::vector<char>(kBytes);
+        }
+        returned_.wait(lock, [this] { return !free_.empty(); });
+        std::vector<char> buffer = std::move(free_.back());
+        free_.pop_back();
+        return buffer;
+    }
+
+    void give(std::vector<char>& buffer) {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(buffer));
+        }
+        returned_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::vector<char>> free_;
+    std::size_t made_ = 0;
+};
+
+// How a helper hashes a file's bytes: in lanes on the shared hashing thread
+// where that is faster and the file big enough, else through the library.
+struct FileHashing {
+    LaneHasher* lanes = nullptr;
+    ReadBuffers* buffers = nullptr;
+    std::vector<char>* buffer = nullptr;
+};
+
+// Reads the whole file; false on a read error.
+bool read_all(int fd, std::vector<char>& buffer, const std::atomic<bool>& cancel, bool& cancelled,
+              const std::function<void(std::vector<char>&, std::size_t)>& consume) {
+    for (;;) {
+        if (cancel.load()) {
+            cancelled = true;
+            return true;
+        }
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        consume(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// The digest of an open file, or nothing on a read error or cancellation.
+std::optional<std::string> digest_file(int fd, std::uint64_t size, const FileHashing& hashing,
+                                       const std::atomic<bool>& cancel, bool& cancelled) {
+    if (hashing.lanes == nullptr || size < kLaneHashFrom) {
+        if (hashing.buffer->empty()) {
+            hashing.buffer->resize(kHashBlock);
+        }
+        Sha256 hash;
+        const bool read = read_all(fd, *hashing.buffer, cancel, cancelled,
+                                   [&](std::vector<char>& buffer, std::size_t got) { hash.update(buffer.data(), got); });
+        return read && !cancelled ? std::optional(hash.hex_digest()) : std::nullopt;
+    }
+    const auto stream = hashing.lanes->open();
+    std::vector<char> buffer = hashing.buffers->take();
+    const bool read = read_all(fd, buffer, cancel, cancelled, [&](std::vector<char>& filled, std::size_t got) {
+        filled.resize(got);
+        hashing.lanes->feed(stream, {std::move(filled), [buffers = hashing.buffers](std::vector<char>& hashed) {
+                                         hashed.resize(ReadBuffers::kBytes);
+                                         buffers->give(hashed);
+                                     }});
+        filled = hashing.buffers->take();
+    });
+    hashing.buffers->give(buffer);
+    // Waited for even when the digest is not wanted: the buffers must come back.
+    std::string digest = hashing.lanes->finish(stream);
+    return read && !cancelled ? std::optional(std::move(digest)) : std::nullopt;
+}
+
 Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& previous,
-                    const std::atomic<bool>& cancel, std::vector<char>& buffer) {
+                    const std::atomic<bool>& cancel, const FileHashing& hashing) {
     // Relative to the pack folder: the kernel walks two components, not the whole path.
     struct stat info{};
     if (::fstatat(packDir, wanted.path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode) ||
@@ -57,24 +155,15 @@ Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& 
         return {};
     }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    Sha256 hash;
-    for (;;) {
-        if (cancel.load()) {
-            return Measurement::of(Measurement::Kind::Cancelled);
-        }
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {};
-        }
-        if (got == 0) {
-            break;
-        }
-        hash.update(buffer.data(), static_cast<std::size_t>(got));
+    bool cancelled = false;
+    auto digest = digest_file(fd.get(), result.entry.size, hashing, cancel, cancelled);
+    if (cancelled) {
+        return Measurement::of(Measurement::Kind::Cancelled);
     }
-    result.entry.digest = hash.hex_digest();
+    if (!digest) {
+        return {};
+    }
+    result.entry.digest = std::move(*digest);
     return result;
 }
 
@@ -113,7 +202,10 @@ class Lookahead {
           previous_(previous), cancel_(cancel), batches_(make_batches(entries)), ring_(kRing) {
         // A pack folder that cannot be opened makes every file pending, as each lookup fails.
         const unsigned cores = std::max(2U, std::thread::hardware_concurrency());
-        const std::size_t count = std::min<std::size_t>({batches_.size(), cores, 4});
+        // With lanes, one hashing thread does the hashing; enough files are
+        // read at once to fill its widest kernel.
+        const std::size_t helpers = lanes_ ? lanes::kMaxLanes : std::min<std::size_t>(cores, 4);
+        const std::size_t count = std::min<std::size_t>(batches_.size(), helpers);
         for (std::size_t i = 0; i < count; ++i) {
             workers_.emplace_back([this] { work(); });
         }
@@ -158,7 +250,9 @@ class Lookahead {
     };
 
     void work() {
-        std::vector<char> buffer(kHashBlock);
+        std::vector<char> buffer; // sized on first use
+        ReadBuffers buffers;
+        const FileHashing hashing{lanes_.get(), &buffers, &buffer};
         for (;;) {
             const std::size_t number = next_.fetch_add(1);
             if (number >= batches_.size()) {
@@ -179,7 +273,7 @@ class Lookahead {
             const Batch batch = batches_[number];
             for (std::size_t i = batch.begin; i < batch.end; ++i) {
                 try {
-                    slot.results.push_back(examine(packDir_.get(), entries_[i], previous_, cancel_, buffer));
+                    slot.results.push_back(examine(packDir_.get(), entries_[i], previous_, cancel_, hashing));
                 } catch (const std::exception& failure) {
                     slot.results.push_back(Measurement::of(Measurement::Kind::Failed, failure.what()));
                 }
@@ -198,7 +292,8 @@ class Lookahead {
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> consumed_{0};
     std::atomic<bool> stop_{false};
-    std::vector<std::thread> workers_;
+    std::unique_ptr<LaneHasher> lanes_ = LaneHasher::when_faster();
+    std::vector<std::thread> workers_; // last: joined before the members above go away
 };
 
 } // namespace

@@ -20,7 +20,6 @@ void DownloadLoop::handle_file_job(const DownloadPtr& download, FileJob& job) {
         break;
     case FileJob::Kind::Chunk:
         write_chunk(download, job.data);
-        chunks_.give(job.data);
         break;
     case FileJob::Kind::Finish:
         finish_attempt(download, std::move(job.netFailure));
@@ -44,7 +43,11 @@ std::string DownloadLoop::part_path(const Download& download) const {
 
 void DownloadLoop::open_part(Download& download) {
     download.fileFailure.reset();
-    download.hash.emplace();
+    if (hasher_ && download.entry.size >= kLaneHashFrom) {
+        download.laneStream = hasher_->open();
+    } else {
+        download.hash.emplace();
+    }
     download.written = 0;
     download.writtenBack = 0;
     // Created afresh: whatever already has this name (another run's file, a
@@ -60,24 +63,49 @@ void DownloadLoop::open_part(Download& download) {
     download.partCreated = true;
 }
 
-void DownloadLoop::write_chunk(const DownloadPtr& download, const std::vector<char>& data) {
-    if (!download->fileFailure) {
-        download->hash->update(data.data(), data.size());
-        if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
-            download->fileFailure = io_error(err, part_path(*download));
-            download->abortTransfer.store(true);
-        }
-        download->written += data.size();
-        if (download->written - download->writtenBack >= kWritebackEvery) {
-            ::sync_file_range(download->partFile.get(), static_cast<off_t>(download->writtenBack),
-                              static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
-            download->writtenBack = download->written;
-        }
+void DownloadLoop::write_chunk(const DownloadPtr& download, std::vector<char>& data) {
+    if (download->fileFailure) {
+        release_chunk(download, data);
+        return;
     }
-    const std::size_t left = download->buffered.fetch_sub(data.size()) - data.size();
+    if (!download->laneStream) {
+        download->hash->update(data.data(), data.size());
+    }
+    if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
+        download->fileFailure = io_error(err, part_path(*download));
+        download->abortTransfer.store(true);
+    }
+    download->written += data.size();
+    if (download->written - download->writtenBack >= kWritebackEvery) {
+        ::sync_file_range(download->partFile.get(), static_cast<off_t>(download->writtenBack),
+                          static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
+        download->writtenBack = download->written;
+    }
+    if (!download->laneStream || download->fileFailure) {
+        release_chunk(download, data);
+        return;
+    }
+    // The bytes stay counted as buffered until hashed: the transfer pauses
+    // when the hashing falls behind, as it does when the disk does.
+    hasher_->feed(download->laneStream, {std::move(data), [this, download](std::vector<char>& hashed) {
+                                             release_chunk(download, hashed);
+                                         }});
+}
+
+void DownloadLoop::release_chunk(const DownloadPtr& download, std::vector<char>& data) {
+    const std::size_t size = data.size();
+    chunks_.give(data);
+    const std::size_t left = download->buffered.fetch_sub(size) - size;
     if (left < kResumeBelow && download->paused.load()) {
         post_event({LoopEvent::Kind::Resume, download, std::nullopt});
     }
+}
+
+std::string DownloadLoop::digest_of(Download& download) {
+    if (download.laneStream) {
+        return hasher_->finish(std::exchange(download.laneStream, nullptr));
+    }
+    return download.hash->hex_digest();
 }
 
 void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure) {
@@ -86,23 +114,27 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
     std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
     if (!failure) {
-        // Every byte is written: the transfer slot can go to the next file.
         // No flush here: the file becomes durable at the next flush point,
         // before the index names it (run_index.hpp).
-        if (!d.slotReleased) {
-            post_event({LoopEvent::Kind::Installing, download, std::nullopt});
-        }
         if (const int err = d.partFile.close_checked(); err != 0) {
             failure = io_error(err, part_path(d));
         }
     }
-    if (!failure && (d.received != d.entry.size || !same_digest(d.hash->hex_digest(), d.entry.digest))) {
+    if (!failure && (d.received != d.entry.size || !same_digest(digest_of(d), d.entry.digest))) {
         failure = make_error(code::network, message::bad_download);
+    }
+    if (!failure && !d.slotReleased) {
+        // Every byte is written and hashed, so none is held in memory any
+        // more: the transfer slot can go to the next file. Freed any earlier,
+        // the bytes still waiting for the hashing thread would add up beyond
+        // what the transfers' buffers bound.
+        post_event({LoopEvent::Kind::Installing, download, std::nullopt});
     }
     if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
         failure = io_error(errno, (context_.packDir / d.entry.path).string());
     }
     if (failure) {
+        d.laneStream.reset(); // its waiting bytes are still hashed and handed back
         d.partFile.reset();
         if (std::exchange(d.partCreated, false)) {
             ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);

@@ -1,5 +1,7 @@
 #include "assets/sha256.hpp"
 
+#include "assets/digest_text.hpp"
+
 #include <new>
 #include <openssl/evp.h>
 
@@ -26,13 +28,7 @@ std::string Sha256::hex_digest() {
     unsigned int length = 0;
     EVP_DigestFinal_ex(as_ctx(context_.get()), digest, &length);
     EVP_DigestInit_ex(as_ctx(context_.get()), EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(static_cast<std::size_t>(length) * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0x0F];
-    }
-    return hex;
+    return hex_lower(digest, length);
 }
 
 } // namespace kestrova::assets

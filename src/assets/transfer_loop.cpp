@@ -1,12 +1,14 @@
 #include "assets/transfer_loop.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrova::assets {
 
 DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
     : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
       packBase_(pack_base_url(context.baseUrl, context.pack)), checkpointer_(context.indexPath, context.runIndex),
+      hasher_(LaneHasher::when_faster()),
       // One worker per download the file side can hold at once: most of their
       // time goes to waiting on the disk, not to the CPU.
       workers_(kPrepareAhead + kMaxTransfers + kMaxDraining + kMaxInstalling,
@@ -207,17 +209,7 @@ void DownloadLoop::transfer_done(CURL* easy, CURLcode result) {
     active_.erase(found);
     curl_multi_remove_handle(context_.client.multi(), easy);
 
-    std::optional<AssetError> failure = std::move(download->netFailure);
-    if (!failure && result != CURLE_OK) {
-        failure = context_.cancel.load() && result == CURLE_ABORTED_BY_CALLBACK
-                      ? cancelled_error()
-                      : make_error(code::network, download->request->describe(result));
-    }
-    if (!failure && !download->statusSeen) {
-        // Nothing was received: an empty body, or an error status without one.
-        failure = status_failure(*download);
-        download->statusSeen = !failure;
-    }
+    std::optional<AssetError> failure = transfer_failure(*download, result);
     if (!failure && !download->openPosted) {
         download->openPosted = true;
         workers_.post(download, FileJob{FileJob::Kind::Open, {}, {}});
@@ -236,6 +228,24 @@ void DownloadLoop::transfer_done(CURL* easy, CURLcode result) {
     }
     hand_over(download);
     workers_.post(download, FileJob{FileJob::Kind::Finish, {}, std::move(failure)});
+}
+
+std::optional<AssetError> DownloadLoop::transfer_failure(Download& download, CURLcode result) {
+    if (download.netFailure) {
+        return std::exchange(download.netFailure, std::nullopt);
+    }
+    if (result != CURLE_OK) {
+        return context_.cancel.load() && result == CURLE_ABORTED_BY_CALLBACK
+                   ? cancelled_error()
+                   : make_error(code::network, download.request->describe(result));
+    }
+    if (!download.statusSeen) {
+        // Nothing was received: an empty body, or an error status without one.
+        auto refused = status_failure(download);
+        download.statusSeen = !refused;
+        return refused;
+    }
+    return std::nullopt;
 }
 
 void DownloadLoop::attempt_failed(const DownloadPtr& download, AssetError error) {

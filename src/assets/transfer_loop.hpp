@@ -9,6 +9,7 @@
 #include "assets/download_state.hpp"
 #include "assets/downloads.hpp"
 #include "assets/file_workers.hpp"
+#include "assets/lane_hasher.hpp"
 #include "assets/pack_folders.hpp"
 #include "assets/transfer_slots.hpp"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +26,10 @@
 
 namespace kestrova::assets {
 
-inline constexpr std::size_t kPauseAbove = 4U << 20; // bytes waiting for the disk before a transfer is paused
+// Bytes waiting for the disk or the hashing thread before a transfer is
+// paused: eight transfers of this much stay within the memory the
+// synchroniser is allowed, with room for the rest.
+inline constexpr std::size_t kPauseAbove = 3U << 20;
 inline constexpr std::size_t kResumeBelow = 1U << 20;
 inline constexpr std::uint64_t kWritebackEvery = 8U << 20; // start writing back early so the final flush is short
 // Files whose bytes are all written and that are being verified and renamed
@@ -73,6 +78,8 @@ class DownloadLoop {
     void hand_over(const DownloadPtr& download);
     std::optional<AssetError> status_failure(const Download& download) const;
     void transfer_done(CURL* easy, CURLcode result);
+    // Why the attempt that just ended failed, if it did.
+    std::optional<AssetError> transfer_failure(Download& download, CURLcode result);
     void attempt_failed(const DownloadPtr& download, AssetError error);
     void finish(const DownloadPtr& download, std::optional<AssetError> error);
     void start_due_retries();
@@ -87,7 +94,11 @@ class DownloadLoop {
     void prepare(const DownloadPtr& download);
     std::string part_path(const Download& download) const;
     void open_part(Download& download);
-    void write_chunk(const DownloadPtr& download, const std::vector<char>& data);
+    void write_chunk(const DownloadPtr& download, std::vector<char>& data);
+    // The chunk's bytes are written and hashed: its buffer goes back to the pool.
+    void release_chunk(const DownloadPtr& download, std::vector<char>& data);
+    // Waits for the digest of every byte written this attempt.
+    std::string digest_of(Download& download);
     void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure);
     // Notes the installed file in the run index; every 200th makes a checkpoint due.
     std::optional<AssetError> record(Download& d);
@@ -106,6 +117,7 @@ class DownloadLoop {
     std::vector<LoopEvent> inbox_;
     ChunkPool chunks_;
     Checkpointer checkpointer_;
+    std::unique_ptr<LaneHasher> hasher_; // null where one stream at a time is as fast
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 

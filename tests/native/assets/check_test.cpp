@@ -1,5 +1,6 @@
 #include "assets/check.hpp"
 #include "assets/file_ops.hpp"
+#include "assets/lane_hasher.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,33 @@ TEST(CheckPack, SortsFilesIntoUpToDateAndPending) {
     EXPECT_FALSE(checked->index.version);
     EXPECT_EQ(log.dumps(), (std::vector<std::string>{R"({"phase":"checking","done":0,"total":6})",
                                                      R"({"phase":"checking","done":6,"total":6})"}));
+}
+
+// Sizes on both sides of where hashing moves to lanes and past several read
+// buffers, more files than helpers, each intact or changed in its last byte.
+TEST(CheckPack, HashesFilesOfEverySizeIntactOrChangedAtTheEnd) {
+    TempDir temp;
+    const std::vector<std::size_t> sizes = {kLaneHashFrom - 1, kLaneHashFrom, (1U << 20) + 3, (3U << 20) + 64};
+    std::vector<ManifestEntry> entries;
+    std::vector<std::string> changed;
+    for (int copy = 0; copy < 5; ++copy) {
+        for (std::size_t s = 0; s < sizes.size(); ++s) {
+            const std::string name = "f" + std::to_string(copy) + "-" + std::to_string(s);
+            std::string content(sizes[s], static_cast<char>('a' + copy + s));
+            entries.push_back({name, content.size(), sha256_of(content)});
+            if ((copy + s) % 2 == 1) {
+                content.back() = '!';
+                changed.push_back(name);
+            }
+            write_file(temp.path() / name, content);
+        }
+    }
+    std::atomic<bool> cancel{false};
+    EventLog log;
+    const auto checked = check_pack(temp.path(), entries, LocalIndex{}, cancel, log.sink());
+    ASSERT_TRUE(checked) << checked.error().text();
+    EXPECT_EQ(paths_of(checked->pending), changed);
+    EXPECT_EQ(checked->index.files.size(), entries.size());
 }
 
 TEST(CheckPack, TrustsAMatchingIndexWithoutReadingTheFile) {
