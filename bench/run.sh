@@ -210,7 +210,9 @@ fi
 
 echo
 echo "== peak resident memory of kestrova-sync"
-echo "sync large: $((${large_rss:-0} / 1024)) MiB (goal ≤ 64)   sync many: $((${many_rss:-0} / 1024)) MiB (goal ≤ 160), many sync took ${many_time:-–}s (median)"
+# Only the syncs this run measured.
+if [ -n "${large_rss:-}" ]; then echo "sync large: $((large_rss / 1024)) MiB (goal ≤ 64)"; fi
+if [ -n "${many_rss:-}" ]; then echo "sync many: $((many_rss / 1024)) MiB (goal ≤ 160), many sync took ${many_time:-–}s (median)"; fi
 echo
 echo "== summary ($params)"
 printf '%-38s %10s %10s %9s   %s\n' "figure" "ours" "peer" "ratio" "meaning"
