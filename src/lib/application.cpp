@@ -77,14 +77,6 @@ void clear_remote_inspector_environment(const config::AppConfig& config, int arg
     }
 }
 
-// The interface's script reacts to events and redraws what changed; it runs no
-// long computations, so JavaScriptCore's optimising compilers buy it nothing
-// while their code and profiles keep megabytes in the web process. The baseline
-// compiler stays, so a heavy render (a long patch note, a long list) keeps its
-// speed. WebKit's processes take the engine's options from the environment they
-// inherit from this one; an option set by whoever started us is kept.
-void skip_optimising_compilers() { setenv("JSC_useDFGJIT", "false", 0); }
-
 std::string executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -299,7 +291,6 @@ int run(int argc, char** argv) {
     }
     // Still one thread here: changing the environment is safe.
     clear_remote_inspector_environment(*config, argc, argv);
-    skip_optimising_compilers();
     Application application(std::move(config).value());
     return application.run(argc, argv);
 }
