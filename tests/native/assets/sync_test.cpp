@@ -2,6 +2,7 @@
 #include "assets/engine.hpp"
 #include "assets/file_ops.hpp"
 #include "assets/index.hpp"
+#include "assets/lane_hasher.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -274,13 +275,28 @@ TEST_F(Sync, OneRefusedFileDoesNotStopTheOthers) {
 }
 
 TEST_F(Sync, AnOutdatedFileIsReplacedOnlyByVerifiedContent) {
-    publish({{"a.bin", "new content"}});
-    write_file(pack() / "a.bin", "old");
-    server.script("/main/a.bin", {{Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}});
-    ASSERT_FALSE(run());
-    EXPECT_EQ(read_file(pack() / "a.bin"), "old");
-    ASSERT_TRUE(run());
-    EXPECT_EQ(read_file(pack() / "a.bin"), "new content");
+    // Small files are hashed as they arrive; from kLaneHashFrom on, where the
+    // CPU makes lanes worth it, they are read back from the disk and hashed.
+    for (const std::size_t size : {std::size_t{11}, std::size_t{kLaneHashFrom}, std::size_t{(3U << 20) + 5}}) {
+        World other;
+        FaultServer files;
+        EventLog runLog;
+        std::string content(size, 'n');
+        content.back() = 'e';
+        files.serve("/manifest", manifest_json("main", "v1", {{"a.bin", content}}));
+        files.serve_pack("main", {{"a.bin", content}});
+        const fs::path installed = other.pack_path("main") / "a.bin";
+        write_file(installed, "old");
+        files.script("/main/a.bin",
+                     {{Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}, {Fault::Kind::WrongContent}});
+        const auto refused = run_in(other, files, runLog);
+        ASSERT_FALSE(refused) << size;
+        EXPECT_EQ(refused.error().text(), "network: fichier reçu incomplet ou différent") << size;
+        EXPECT_EQ(read_file(installed), "old") << size;
+        EXPECT_TRUE(part_files(other.pack_path("main")).empty()) << size;
+        ASSERT_TRUE(run_in(other, files, runLog)) << size;
+        EXPECT_EQ(read_file(installed), content) << size;
+    }
 }
 
 TEST_F(Sync, CheckpointsEvery200CompletedFiles) {
