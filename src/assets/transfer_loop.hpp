@@ -27,7 +27,7 @@
 
 namespace kestrova::assets {
 
-// Bytes waiting for the disk or the hashing thread before a transfer is
+// Bytes waiting for the disk before a transfer is
 // paused: eight transfers of this much stay within the memory the
 // synchroniser is allowed, with room for the rest.
 inline constexpr std::size_t kPauseAbove = 3U << 20;
