@@ -11,10 +11,10 @@ struct EnvironmentVariable {
 };
 
 // The interface's script reacts to events and redraws what changed; it runs no
-// long computations, so the engine's optimising compilers buy it nothing while
-// their code and profiles keep megabytes in the web process. The baseline
-// compiler stays, so a heavy render (the shop, a long list) keeps its speed.
-inline constexpr EnvironmentVariable web_engine_setting{"JSC_useDFGJIT", "false"};
+// long computations, so the engine's compilers buy it nothing a player notices
+// (start and the heaviest screens measured the same with the interpreter alone)
+// while their code, profiles and compiled code keep megabytes in the web process.
+inline constexpr EnvironmentVariable web_engine_setting{"JSC_useJIT", "false"};
 
 // Sets the variable for the web processes to come, unless whoever started the
 // launcher set it. Call while the process has one thread: setenv is not
