@@ -11,10 +11,12 @@ struct EnvironmentVariable {
 };
 
 // The interface's script reacts to events and redraws what changed; it runs no
-// long computations, so the engine's compilers buy it nothing a player notices
-// (start and the heaviest screens measured the same with the interpreter alone)
-// while their code, profiles and compiled code keep megabytes in the web process.
-inline constexpr EnvironmentVariable web_engine_setting{"JSC_useJIT", "false"};
+// long computations, so the engine's optimising compilers buy it nothing while
+// their code and profiles keep megabytes in the web process. The baseline
+// compiler stays: with the interpreter alone, the shop and the home took about
+// a quarter longer to draw, where without the optimising compilers they draw as
+// fast as with them.
+inline constexpr EnvironmentVariable web_engine_setting{"JSC_useDFGJIT", "false"};
 
 // Sets the variable for the web processes to come, unless whoever started the
 // launcher set it. Call while the process has one thread: setenv is not
