@@ -1,12 +1,13 @@
 #include "platform/linux/gio_url_opener.hpp"
 #include "platform/linux/web_engine_environment.hpp"
 
+#include "support/text_file.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -16,10 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_text;
 
 // A desktop of its own: the default handler of a scheme is a script that
 // writes the URL it got and its environment next to itself.
@@ -53,7 +51,7 @@ class OpenedProgram : public ::testing::Test {
         for (int i = 0; i < 200 && !fs::exists(environment_); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return read(environment_);
+        return read_text(environment_);
     }
 
     fs::path root_ = fs::temp_directory_path() / ("kestrova-opener-" + std::to_string(::getpid()));
@@ -70,7 +68,7 @@ TEST_F(OpenedProgram, GetsTheUrlAndTheEnvironmentWithoutTheWebEngineSetting) {
     const std::string environment = opened_environment();
     ASSERT_NE(environment.find("\nKESTROVA_PASSED_ON=yes\n"), std::string::npos) << environment;
     EXPECT_EQ(environment.find(std::string(web_engine_setting.name) + "="), std::string::npos) << environment;
-    EXPECT_EQ(read(root_ / "url"), "kestrova-env-probe://rungame/42");
+    EXPECT_EQ(read_text(root_ / "url"), "kestrova-env-probe://rungame/42");
 }
 
 TEST_F(OpenedProgram, ASchemeWithoutHandlerIsAnError) {
