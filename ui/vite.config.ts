@@ -33,9 +33,7 @@ export default defineConfig({
     chunkSizeWarningLimit: 4096,
     target: 'es2022',
     // The launcher embeds exactly one script and one style sheet.
-    // ASCII only: WebKit then keeps the script's source in one byte per character
-    // instead of two, about a megabyte less in the web process.
-    rolldownOptions: { output: { codeSplitting: false, charset: 'ascii' } },
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   test: {
     environment: 'jsdom',
