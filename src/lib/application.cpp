@@ -13,6 +13,7 @@
 #include "platform/tray.hpp"
 #include "platform/linux/gio_url_opener.hpp"
 #include "platform/linux/secret_vault.hpp"
+#include "platform/linux/web_engine_environment.hpp"
 #include "platform/url_scheme_registration.hpp"
 
 #include <algorithm>
@@ -285,6 +286,8 @@ class Application {
 } // namespace
 
 int run(int argc, char** argv) {
+    // First, while this is the only thread.
+    platform::set_web_engine_environment();
     auto config = build_config_on_large_stack();
     if (!config) {
         fail_start(config.error());

@@ -1,9 +1,10 @@
 #include "platform/autostart.hpp"
 
+#include "support/text_file.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <unistd.h>
 
 namespace kestrova::platform {
@@ -11,10 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_text;
 
 class AutostartEntry : public ::testing::Test {
   protected:
@@ -29,7 +27,7 @@ class AutostartEntry : public ::testing::Test {
 TEST_F(AutostartEntry, EnableWritesAnEntryStartingHiddenAndDisableRemovesIt) {
     EXPECT_EQ(*autostart_.is_enabled(), false);
     ASSERT_TRUE(autostart_.enable());
-    auto text = read(entry_);
+    auto text = read_text(entry_);
     EXPECT_NE(text.find("Exec=\"/opt/Kestrova Launcher/kestrova-launcher\" --autostart\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Name=Kestrova Launcher\n"), std::string::npos);
     EXPECT_EQ(*autostart_.is_enabled(), true);
