@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The launcher window against a bare web view, measured in the same run under Xvfb:
 #   start   process start to the sign-in screen's Discord button on screen, against the
-#           bare web view painting a box of that colour at the same place (median of 5 each)
+#           bare web view painting a box of that colour at the same place (median of 8 each,
+#           alternating which side starts first)
 #   frames  the colours the launcher's window shows before the button: the first one must
 #           already be the interface's background
 #   memory  proportional set size of the process and its WebKit processes, signed in
 #           (stand-in service) and idle for 20 s, against the bare web view (median of 3)
 #   bundle  gzip -9 size of the interface's script
 # Usage: bash bench/launcher.sh [BUILD_DIR]   (BUILD_DIR from the bench-launcher preset)
-#   BENCH_LAUNCHER_ONLY=memory skips the start rounds (and the start and frame figures).
+#   BENCH_LAUNCHER_ONLY=memory skips the start rounds (and the start and frame figures);
+#   BENCH_LAUNCHER_ONLY=start measures only the start; BENCH_START_ROUNDS (default 8)
+#   sets the number of start rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/bench-launcher}")
@@ -94,24 +97,47 @@ px=$((bx + 6)) py=$((by + bh / 2))
 box=("$((bx - origin_x))" "$((by - origin_y))" "$bw" "$bh" "$button")
 echo "== launcher window against a bare web view (button at $bx,$by ${bw}×$bh; load: $(cut -d' ' -f1-3 /proc/loadavg))"
 
-# Start: the two sides take turns.
-ours_runs=() bare_runs=() first_frames=()
-start_rounds=5
+# Start: the two sides take turns, and which of them goes first alternates
+# from round to round (the second start of a round is often the slower one).
+ours_runs=() bare_runs=() first_frames=() ours_first=() ours_second=() bare_first=() bare_second=()
+start_rounds=${BENCH_START_ROUNDS:-8}
 [ "${BENCH_LAUNCHER_ONLY:-}" != memory ] || start_rounds=0
-for _ in $(seq "$start_rounds"); do
+start_bare() {
+  local out
   out=$(run_probe --at "$px,$py" --expect "$button" -- "$bare" "${box[@]}" "$home/bare")
   bare_runs+=("$(field painted "$out")")
+}
+start_ours() {
+  local out
   out=$(run_probe --at "$px,$py" --expect "$button" -- "$launcher")
   ours_runs+=("$(field painted "$out")")
   # The first colour after the screen's own is the window's first frame.
   first_frames+=("$(awk '$1 == "colour" { n++; if (n == 2) print $3 }' <<<"$out")")
   [ -n "${trace:-}" ] || trace=$(awk '$1 == "colour" { printf "%s@%sms ", $3, $2 }' <<<"$out")
+}
+for round in $(seq "$start_rounds"); do
+  if ((round % 2)); then
+    start_bare; start_ours
+    bare_first+=("${bare_runs[-1]}") ours_second+=("${ours_runs[-1]}")
+  else
+    start_ours; start_bare
+    ours_first+=("${ours_runs[-1]}") bare_second+=("${bare_runs[-1]}")
+  fi
   sleep 1
 done
 if [ "$start_rounds" -gt 0 ]; then
   echo "  start rounds: launcher ${ours_runs[*]}; bare web view ${bare_runs[*]}"
+  if [ "$start_rounds" -gt 1 ]; then
+    echo "  medians when started first: launcher $(median "${ours_first[@]}") s, bare web view $(median "${bare_first[@]}") s;" \
+      "second: launcher $(median "${ours_second[@]}") s, bare web view $(median "${bare_second[@]}") s"
+  fi
   echo "  colours at the button before it showed (first round): $trace"
   ours_start=$(median "${ours_runs[@]}") bare_start=$(median "${bare_runs[@]}")
+fi
+if [ "${BENCH_LAUNCHER_ONLY:-}" = start ]; then
+  printf '%-44s %9ss %9ss %7s×   %s\n' "start to the sign-in button vs bare view" "$ours_start" "$bare_start" \
+    "$(ratio "$ours_start" "$bare_start")" "≤ 1.4"
+  exit 0
 fi
 
 # Memory: signed in against the stand-in service on the port the build names.
@@ -152,7 +178,7 @@ printf '%-44s %10s %10s %8s   %s\n' "figure" "launcher" "peer" "ratio" "goal"
 if [ "$start_rounds" -gt 0 ]; then
   printf '%-44s %9ss %9ss %7s×   %s\n' "start to the sign-in button vs bare view" "$ours_start" "$bare_start" \
     "$(ratio "$ours_start" "$bare_start")" "≤ 1.4"
-  printf '%-44s %10s %10s %8s   %s\n' "first frame of the window (5 starts)" "${first_frames[0]}" "$canvas" "$flash" \
+  printf '%-44s %10s %10s %8s   %s\n' "first frame of the window ($start_rounds starts)" "${first_frames[0]}" "$canvas" "$flash" \
     "the interface's background"
 fi
 printf '%-44s %7s MiB %6s MiB %7s×   %s\n' "PSS signed in, idle 20 s vs bare view" "$((${ours_mem%.*} / 1024))" \

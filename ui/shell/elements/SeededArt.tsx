@@ -13,7 +13,7 @@ export function SeededArt({ seed, label, className = '', labelClassName = 'text-
   const layers = useMemo(() => seededArtLayers(seed), [seed]);
   return (
     <div className={`relative overflow-hidden ${className}`} style={{ background: layers.background }}>
-      <div aria-hidden className="absolute inset-0 opacity-[0.07]" style={{ backgroundImage: layers.noise }} />
+      <div aria-hidden className="absolute inset-0" style={{ backgroundImage: layers.noise }} />
       {label ? (
         <span
           className={`absolute inset-0 flex items-center justify-center font-display font-semibold tracking-wide text-white/90 uppercase ${labelClassName}`}

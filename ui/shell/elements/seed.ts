@@ -1,6 +1,8 @@
 // Deterministic colours from a name, so a server or user without an image
 // always gets the same artwork on every screen and every start.
 
+import noiseTile from './noise-tile.png';
+
 const palette = [200, 215, 228, 240, 252, 265, 280, 190] as const;
 
 /** FNV-1a over the UTF-16 code units, as an unsigned 32-bit value. */
@@ -27,8 +29,10 @@ export function avatarGradient(name: string): string {
   return `linear-gradient(135deg, hsl(${hue(name, 0)} 70% 45%), hsl(${hue(name, 3)} 65% 30%))`;
 }
 
-const noiseTexture =
-  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='160' height='160'%3E%3Cfilter id='n'%3E%3CfeTurbulence type='fractalNoise' baseFrequency='0.9' numOctaves='3' stitchTiles='stitch'/%3E%3C/filter%3E%3Crect width='100%25' height='100%25' filter='url(%23n)'/%3E%3C/svg%3E\")";
+// Fractal noise (base frequency 0.9, three octaves, a 160 px stitched tile),
+// rendered once into a picture at the 7 % strength it is shown with: the
+// filter itself took about 100 ms of software paint on every start.
+const noiseTexture = `url("${noiseTile}")`;
 
 export interface SeededArtLayers {
   /** The three gradients, top layer first. */
