@@ -61,6 +61,9 @@ test('a banned account comes back to the sign-in screen with its error text', as
   assert.equal((await alert.textContent()).trim(), 'Ce compte a été banni.');
   assert.equal(new URL(page.url()).hash, '#/');
   assert.equal(await page.locator('[data-testid="login-backdrop"] img').count(), 0);
+  const backdrop = await page.getByTestId('login-backdrop').boundingBox();
+  const art = await page.locator('[data-testid="login-art"] > div').boundingBox();
+  assert.deepEqual(art, backdrop, 'the generated art covers the whole backdrop');
   await page.screenshot({ path: `${artifacts}browser-error.png` });
 });
 

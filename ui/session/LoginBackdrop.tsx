@@ -53,7 +53,10 @@ export function LoginBackdrop({ appearance }: { appearance: LauncherAppearance }
         />
       ) : (
         <>
-          <SeededArt seed="origin-login" className="absolute inset-0" />
+          {/* Its own box is positioned relatively: a wrapper places it. */}
+          <div aria-hidden data-testid="login-art" className="absolute inset-0">
+            <SeededArt seed="origin-login" className="size-full" />
+          </div>
           <Rings />
         </>
       )}
