@@ -30,8 +30,9 @@ export function avatarGradient(name: string): string {
 }
 
 // Fractal noise (base frequency 0.9, three octaves, a 160 px stitched tile),
-// rendered once into a picture at the 7 % strength it is shown with: the
-// filter itself took about 100 ms of software paint on every start.
+// rendered once into a picture at the 7 % strength it is shown with: as a
+// filter it was drawn again in software wherever art was painted, about
+// 100 ms over the sign-in screen's backdrop.
 const noiseTexture = `url("${noiseTile}")`;
 
 export interface SeededArtLayers {
