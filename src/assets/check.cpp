@@ -1,7 +1,6 @@
 #include "assets/check.hpp"
 
 #include "assets/digest_text.hpp"
-#include "assets/file_digest.hpp"
 #include "assets/file_ops.hpp"
 #include "assets/lane_hasher.hpp"
 #include "assets/sha256.hpp"
@@ -23,6 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::size_t kHashBlock = 1 << 20;
 constexpr std::uint64_t kEventEvery = 250;
 
 struct Measurement {
@@ -38,6 +38,99 @@ struct Measurement {
         return result;
     }
 };
+
+// Read buffers of one helper that feeds the hashing thread: a file is read
+// into one while the others wait to be hashed.
+class ReadBuffers {
+  public:
+    static constexpr std::size_t kCount = 3;
+    static constexpr std::size_t kBytes = 256U << 10;
+
+    // Made on first use: a helper that only looks up the index needs none.
+    std::vector<char> take() {
+        std::unique_lock lock(mutex_);
+        if (made_ < kCount && free_.empty()) {
+            ++made_;
+            return std::vector<char>(kBytes);
+        }
+        returned_.wait(lock, [this] { return !free_.empty(); });
+        std::vector<char> buffer = std::move(free_.back());
+        free_.pop_back();
+        return buffer;
+    }
+
+    void give(std::vector<char>& buffer) {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(buffer));
+        }
+        returned_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::vector<char>> free_;
+    std::size_t made_ = 0;
+};
+
+// How a helper hashes a file's bytes: in lanes on the shared hashing thread
+// where that is faster and the file big enough, else through the library.
+struct FileHashing {
+    LaneHasher* lanes = nullptr;
+    ReadBuffers* buffers = nullptr;
+    std::vector<char>* buffer = nullptr;
+};
+
+// Reads the whole file; false on a read error.
+bool read_all(int fd, std::vector<char>& buffer, const std::atomic<bool>& cancel, bool& cancelled,
+              const std::function<void(std::vector<char>&, std::size_t)>& consume) {
+    for (;;) {
+        if (cancel.load()) {
+            cancelled = true;
+            return true;
+        }
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        consume(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// The digest of an open file, or nothing on a read error or cancellation.
+std::optional<std::string> digest_file(int fd, std::uint64_t size, const FileHashing& hashing,
+                                       const std::atomic<bool>& cancel, bool& cancelled) {
+    if (hashing.lanes == nullptr || size < kLaneHashFrom) {
+        if (hashing.buffer->empty()) {
+            hashing.buffer->resize(kHashBlock);
+        }
+        Sha256 hash;
+        const bool read = read_all(fd, *hashing.buffer, cancel, cancelled,
+                                   [&](std::vector<char>& buffer, std::size_t got) { hash.update(buffer.data(), got); });
+        return read && !cancelled ? std::optional(hash.hex_digest()) : std::nullopt;
+    }
+    const auto stream = hashing.lanes->open();
+    std::vector<char> buffer = hashing.buffers->take();
+    const bool read = read_all(fd, buffer, cancel, cancelled, [&](std::vector<char>& filled, std::size_t got) {
+        filled.resize(got);
+        hashing.lanes->feed(stream, {std::move(filled), [buffers = hashing.buffers](std::vector<char>& hashed) {
+                                         hashed.resize(ReadBuffers::kBytes);
+                                         buffers->give(hashed);
+                                     }});
+        filled = hashing.buffers->take();
+    });
+    hashing.buffers->give(buffer);
+    // Waited for even when the digest is not wanted: the buffers must come back.
+    std::string digest = hashing.lanes->finish(stream);
+    return read && !cancelled ? std::optional(std::move(digest)) : std::nullopt;
+}
 
 Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& previous,
                     const std::atomic<bool>& cancel, const FileHashing& hashing) {
@@ -158,7 +251,7 @@ class Lookahead {
 
     void work() {
         std::vector<char> buffer; // sized on first use
-        ReadBuffers buffers{3}; // one being read while two wait to be hashed
+        ReadBuffers buffers;
         const FileHashing hashing{lanes_.get(), &buffers, &buffer};
         for (;;) {
             const std::size_t number = next_.fetch_add(1);

@@ -5,6 +5,7 @@
 #include "assets/asset_error.hpp"
 #include "assets/file_ops.hpp"
 #include "assets/http_client.hpp"
+#include "assets/lane_hasher.hpp"
 #include "assets/manifest.hpp"
 #include "assets/sha256.hpp"
 #include "assets/transfer_slots.hpp"
@@ -65,10 +66,8 @@ struct Download {
     SharedFd parentDir;
     UniqueFd partFile;
     bool partCreated = false; // this attempt made the part file: it may remove it
-    // Hashed as the bytes are written; files worth lanes are instead read
-    // back once written (readBack), many at once, with their slot already free.
-    std::optional<Sha256> hash;
-    bool readBack = false;
+    std::optional<Sha256> hash;              // or, for files worth it, bytes go to the lanes:
+    LaneHasher::StreamPtr laneStream;
     std::optional<AssetError> fileFailure;
     std::uint64_t written = 0;
     std::uint64_t writtenBack = 0;

@@ -43,17 +43,17 @@ std::string DownloadLoop::part_path(const Download& download) const {
 
 void DownloadLoop::open_part(Download& download) {
     download.fileFailure.reset();
-    download.readBack = hasher_ && download.entry.size >= kLaneHashFrom;
-    if (!download.readBack) {
+    if (hasher_ && download.entry.size >= kLaneHashFrom) {
+        download.laneStream = hasher_->open();
+    } else {
         download.hash.emplace();
     }
     download.written = 0;
     download.writtenBack = 0;
     // Created afresh: whatever already has this name (another run's file, a
     // planted link or pipe) is neither written through nor removed.
-    const int access = download.readBack ? O_RDWR : O_WRONLY;
     const int fd = ::openat(download.parentDir->get(), download.partName.c_str(),
-                            access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         download.fileFailure = io_error(errno, part_path(download));
         download.abortTransfer.store(true);
@@ -68,7 +68,7 @@ void DownloadLoop::write_chunk(const DownloadPtr& download, std::vector<char>& d
         release_chunk(download, data);
         return;
     }
-    if (!download->readBack) {
+    if (!download->laneStream) {
         download->hash->update(data.data(), data.size());
     }
     if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
@@ -81,7 +81,15 @@ void DownloadLoop::write_chunk(const DownloadPtr& download, std::vector<char>& d
                           static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
         download->writtenBack = download->written;
     }
-    release_chunk(download, data);
+    if (!download->laneStream || download->fileFailure) {
+        release_chunk(download, data);
+        return;
+    }
+    // The bytes stay counted as buffered until hashed: the transfer pauses
+    // when the hashing falls behind, as it does when the disk does.
+    hasher_->feed(download->laneStream, {std::move(data), [this, download](std::vector<char>& hashed) {
+                                             release_chunk(download, hashed);
+                                         }});
 }
 
 void DownloadLoop::release_chunk(const DownloadPtr& download, std::vector<char>& data) {
@@ -93,26 +101,11 @@ void DownloadLoop::release_chunk(const DownloadPtr& download, std::vector<char>&
     }
 }
 
-AssetResult<std::string> DownloadLoop::digest_of(Download& download) {
-    if (!download.readBack) {
-        return download.hash->hex_digest();
+std::string DownloadLoop::digest_of(Download& download) {
+    if (download.laneStream) {
+        return hasher_->finish(std::exchange(download.laneStream, nullptr));
     }
-    // Read back from the page cache: the lanes then hash many files at once,
-    // not only the few being transferred, and no received byte waits in
-    // memory for them.
-    if (::lseek(download.partFile.get(), 0, SEEK_SET) != 0) {
-        return fail(io_error(errno, part_path(download)));
-    }
-    bool cancelled = false;
-    auto digest = digest_file(download.partFile.get(), download.written, {hasher_.get(), &readBack_, nullptr},
-                              context_.cancel, cancelled);
-    if (cancelled) {
-        return fail(cancelled_error());
-    }
-    if (!digest) {
-        return fail(io_error(EIO, part_path(download)));
-    }
-    return std::move(*digest);
+    return download.hash->hex_digest();
 }
 
 void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure) {
@@ -120,24 +113,6 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     // A file-system failure explains a transfer we stopped ourselves.
     std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
     std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
-    if (!failure && d.received != d.entry.size) {
-        failure = make_error(code::network, message::bad_download);
-    }
-    // Every byte is written and none is held in memory any more: the transfer
-    // slot can go to the next file. Freed any earlier, bytes still waiting
-    // for the disk would add up beyond what the transfers' buffers bound.
-    const bool freeSlot = !failure && !d.slotReleased;
-    if (freeSlot && d.readBack) {
-        post_event({LoopEvent::Kind::Installing, download, std::nullopt});
-    }
-    if (!failure) {
-        auto digest = digest_of(d);
-        if (!digest) {
-            failure = std::move(digest.error());
-        } else if (!same_digest(*digest, d.entry.digest)) {
-            failure = make_error(code::network, message::bad_download);
-        }
-    }
     if (!failure) {
         // No flush here: the file becomes durable at the next flush point,
         // before the index names it (run_index.hpp).
@@ -145,13 +120,21 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
             failure = io_error(err, part_path(d));
         }
     }
-    if (freeSlot && !d.readBack && !failure) {
+    if (!failure && (d.received != d.entry.size || !same_digest(digest_of(d), d.entry.digest))) {
+        failure = make_error(code::network, message::bad_download);
+    }
+    if (!failure && !d.slotReleased) {
+        // Every byte is written and hashed, so none is held in memory any
+        // more: the transfer slot can go to the next file. Freed any earlier,
+        // the bytes still waiting for the hashing thread would add up beyond
+        // what the transfers' buffers bound.
         post_event({LoopEvent::Kind::Installing, download, std::nullopt});
     }
     if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
         failure = io_error(errno, (context_.packDir / d.entry.path).string());
     }
     if (failure) {
+        d.laneStream.reset(); // its waiting bytes are still hashed and handed back
         d.partFile.reset();
         if (std::exchange(d.partCreated, false)) {
             ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);

@@ -1,6 +1,6 @@
-// Hashes many files together, one thread for all of them: each pass gives
-// the lanes of a multi-stream kernel to the streams that have whole blocks
-// waiting, so that the files being checked or installed fill the vector
+// Hashes the files being downloaded together, one thread for all of them:
+// each pass gives the lanes of a multi-stream kernel to the streams that have
+// whole blocks waiting, so that several downloads in flight fill the vector
 // units. A stream's last partial block and its padding are finished alone.
 #pragma once
 

@@ -8,7 +8,6 @@
 #include "assets/chunk_pool.hpp"
 #include "assets/download_state.hpp"
 #include "assets/downloads.hpp"
-#include "assets/file_digest.hpp"
 #include "assets/file_workers.hpp"
 #include "assets/lane_hasher.hpp"
 #include "assets/pack_folders.hpp"
@@ -27,7 +26,7 @@
 
 namespace kestrova::assets {
 
-// Bytes waiting for the disk before a transfer is
+// Bytes waiting for the disk or the hashing thread before a transfer is
 // paused: eight transfers of this much stay within the memory the
 // synchroniser is allowed, with room for the rest.
 inline constexpr std::size_t kPauseAbove = 3U << 20;
@@ -96,10 +95,10 @@ class DownloadLoop {
     std::string part_path(const Download& download) const;
     void open_part(Download& download);
     void write_chunk(const DownloadPtr& download, std::vector<char>& data);
-    // The chunk's bytes are written (and hashed): its buffer goes back to the pool.
+    // The chunk's bytes are written and hashed: its buffer goes back to the pool.
     void release_chunk(const DownloadPtr& download, std::vector<char>& data);
-    // The digest of every byte written this attempt, or why there is none.
-    AssetResult<std::string> digest_of(Download& download);
+    // Waits for the digest of every byte written this attempt.
+    std::string digest_of(Download& download);
     void finish_attempt(const DownloadPtr& download, std::optional<AssetError> netFailure);
     // Notes the installed file in the run index; every 200th makes a checkpoint due.
     std::optional<AssetError> record(Download& d);
@@ -119,8 +118,6 @@ class DownloadLoop {
     ChunkPool chunks_;
     Checkpointer checkpointer_;
     std::unique_ptr<LaneHasher> hasher_; // null where one stream at a time is as fast
-    // Files read back for the lanes: enough buffers to keep every lane fed.
-    ReadBuffers readBack_{3 * lanes::kMaxLanes};
     FileWorkers workers_; // last: its threads stop before the members above go away
 };
 

@@ -275,8 +275,8 @@ TEST_F(Sync, OneRefusedFileDoesNotStopTheOthers) {
 }
 
 TEST_F(Sync, AnOutdatedFileIsReplacedOnlyByVerifiedContent) {
-    // Small files are hashed as they arrive; from kLaneHashFrom on, where the
-    // CPU makes lanes worth it, they are read back from the disk and hashed.
+    // Small files are hashed one by one; from kLaneHashFrom on, where the CPU
+    // makes it worth it, alongside other files in lanes.
     for (const std::size_t size : {std::size_t{11}, std::size_t{kLaneHashFrom}, std::size_t{(3U << 20) + 5}}) {
         World other;
         FaultServer files;
