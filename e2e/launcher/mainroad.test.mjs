@@ -89,9 +89,13 @@ async function assertPackInstalled(pack) {
   return files;
 }
 
+// The themed home has a play button of its own, and a click on it while the
+// page changes is lost: wait for the server page's body, then for its button.
+const serverPageShown = `return [...document.querySelectorAll('main h3')].some((h) => h.textContent === 'À propos')
+  && document.querySelector('main button span.tabular-nums') !== null`;
 const openServerPage = (launcher) =>
   launcher.execute(`location.hash = '#/servers/origin'; return true;`).then(() =>
-    waitFor(async () => (await launcher.execute(playButtonLabel)) !== null, { timeoutMs: 20000, what: 'the play button' }),
+    waitFor(() => launcher.execute(serverPageShown), { timeoutMs: 20000, what: 'the server page and its play button' }),
   );
 
 const fileRequests = async () => (await control('GET', '/files/requests')).filter((r) => r.serverId === serverId);
