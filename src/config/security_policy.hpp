@@ -10,6 +10,10 @@ namespace kestrova::config {
 // The policy sent with the interface's entry document.
 std::string content_security_policy(std::string_view api_base_url, std::string_view chat_image_host);
 
+// The policy sent with a document: each of its inline scripts (`<script>` without
+// attributes) is allowed by its SHA-256 digest; no other inline script runs.
+std::string policy_for_document(std::string_view policy, std::string_view document);
+
 // Platform operations are addressed as "facility:operation"; anything else is
 // one of the shell's own commands.
 bool is_platform_operation(std::string_view name);

@@ -7,6 +7,7 @@ import { TrafficLights } from '../shell/window/WindowButtons';
 import { dragRegion } from '../shell/window/windowControls';
 import { LoginBackdrop } from './LoginBackdrop';
 import { useLauncherAppearance } from './launcherAppearance';
+import type { LauncherAppearance } from '../api/records';
 import type { SessionStatus } from './sessionStore';
 
 export interface LoginScreenProps {
@@ -94,9 +95,20 @@ function SignInView({ error, onLogin }: Pick<LoginScreenProps, 'error' | 'onLogi
 }
 
 /** The sign-in screen: the panel on the left, the community's backdrop on the right. */
-export function LoginScreen({ status, error, onLogin, onReopenBrowser, onCancel }: LoginScreenProps) {
+export function LoginScreen(props: LoginScreenProps) {
+  return <LoginScreenView {...props} appearance={useLauncherAppearance()} />;
+}
+
+/** The sign-in screen over a given backdrop; the entry document carries a static copy of it. */
+export function LoginScreenView({
+  status,
+  error,
+  onLogin,
+  onReopenBrowser,
+  onCancel,
+  appearance,
+}: LoginScreenProps & { appearance: LauncherAppearance }) {
   const { t } = useTranslation();
-  const appearance = useLauncherAppearance();
   const waiting = status === 'waiting_browser' || status === 'exchanging';
   return (
     <div className="flex h-full bg-canvas">
