@@ -61,7 +61,8 @@ export function AuthGate({ children }: { children: ReactNode }) {
   // Before this frame is painted: the entry document's static screen gives way to this one.
   useLayoutEffect(() => {
     recordSessionOutcome(status, localStorage);
-    if (status !== 'booting') dismissSignInPrepaint(document);
+    if (status === 'booting') return;
+    if (dismissSignInPrepaint(document).signInRequested && status === 'anonymous') void sessionStore.getState().startLogin();
   }, [status]);
 
   if (status === 'booting') return <BootingView />;

@@ -84,6 +84,7 @@ function SignInView({ error, onLogin }: Pick<LoginScreenProps, 'error' | 'onLogi
       <button
         type="button"
         onClick={onLogin}
+        data-sign-in-button
         className="mt-8 flex h-11 items-center justify-center gap-2.5 rounded-lg bg-[#5865f2] text-sm font-semibold text-white shadow-[0_8px_24px_-8px_rgb(88_101_242/0.6)] transition-colors hover:bg-[#4752c4] active:bg-[#3c45a5]"
       >
         <DiscordLogo />

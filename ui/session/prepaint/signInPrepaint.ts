@@ -18,9 +18,18 @@ export function recordSessionOutcome(status: SessionStatus, storage: Storage): v
   }
 }
 
-/** Removes the static screen once the interface shows its own first screen. */
-export function dismissSignInPrepaint(doc: Document): void {
-  doc.getElementById(prepaintId)?.remove();
+/** Marks the sign-in button, whose press on the static screen is carried over to the interface. */
+export const signInButtonAttribute = 'data-sign-in-button';
+export const signInRequestedAttribute = 'data-sign-in-requested';
+
+/**
+ * Removes the static screen once the interface shows its own first screen;
+ * answers whether its sign-in button was pressed meanwhile.
+ */
+export function dismissSignInPrepaint(doc: Document): { signInRequested: boolean } {
+  const box = doc.getElementById(prepaintId);
+  box?.remove();
+  return { signInRequested: box?.hasAttribute(signInRequestedAttribute) ?? false };
 }
 
 /**
@@ -30,7 +39,10 @@ export function dismissSignInPrepaint(doc: Document): void {
  * the screen is painted before the script is parsed. Without the marker the
  * script loads at once. Self-contained: it runs before any module.
  */
-export function loadInterface(scriptUrl: string, ids: { marker: string; box: string; template: string; art: string }): void {
+export function loadInterface(
+  scriptUrl: string,
+  ids: { marker: string; box: string; template: string; art: string; button: string; requested: string },
+): void {
   const doc = document;
   const read = (key: string): unknown => {
     try {
@@ -60,6 +72,10 @@ export function loadInterface(scriptUrl: string, ids: { marker: string; box: str
         box.appendChild(source.content.cloneNode(true));
         const appearance = read('kestrova.launcher-appearance') as { loginImageUrl?: unknown } | null;
         if (typeof appearance?.loginImageUrl === 'string') box.querySelectorAll(`[${ids.art}]`).forEach((node) => node.remove());
+        // A press before the interface is up is kept on the box; the interface carries it out.
+        box.addEventListener('click', (event) => {
+          if (event.target instanceof Element && event.target.closest(`[${ids.button}]`)) box.setAttribute(ids.requested, '');
+        });
         doc.documentElement.lang = language;
         doc.body.insertBefore(box, doc.getElementById('root'));
         shown = true;
