@@ -1,13 +1,6 @@
 import { createServer, type Plugin } from 'vite';
 import { fileURLToPath } from 'node:url';
-import {
-  generatedArtAttribute,
-  prepaintId,
-  prepaintTemplateId,
-  signedOutMarkerKey,
-  signInButtonAttribute,
-  signInRequestedAttribute,
-} from './signInPrepaint';
+import { prepaintNames, prepaintTemplateId } from './signInPrepaint';
 import type { languages } from '../../i18n/translator';
 
 type Renderer = {
@@ -44,15 +37,7 @@ export function prepaintSignIn(envDir: string): Plugin {
         const templates = (['fr', 'en'] as const)
           .map((language) => `<template id="${prepaintTemplateId(language)}">${markup(language)}</template>`)
           .join('');
-        const ids = {
-          marker: signedOutMarkerKey,
-          box: prepaintId,
-          template: prepaintTemplateId('*'),
-          art: generatedArtAttribute,
-          button: signInButtonAttribute,
-          requested: signInRequestedAttribute,
-        };
-        const loader = `(${renderer.loadInterface.toString()})(${JSON.stringify(script[1])}, ${JSON.stringify(ids)});`;
+        const loader = `(${renderer.loadInterface.toString()})(${JSON.stringify(script[1])}, ${JSON.stringify(prepaintNames)});`;
         return html
           .replace(script[0], '')
           .replace(emptyRoot, `${templates}\n    ${emptyRoot}\n    <script>${loader}</script>`);

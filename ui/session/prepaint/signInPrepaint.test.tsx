@@ -17,6 +17,7 @@ import {
   generatedArtAttribute,
   loadInterface,
   prepaintId,
+  prepaintNames,
   prepaintTemplateId,
   recordSessionOutcome,
   signedOutMarkerKey,
@@ -24,14 +25,7 @@ import {
   signInRequestedAttribute,
 } from './signInPrepaint';
 
-const ids = {
-  marker: signedOutMarkerKey,
-  box: prepaintId,
-  template: prepaintTemplateId('*'),
-  art: generatedArtAttribute,
-  button: signInButtonAttribute,
-  requested: signInRequestedAttribute,
-};
+const ids = prepaintNames;
 
 /** The entry document as the build writes it: both static screens, an empty root. */
 function entryDocument() {

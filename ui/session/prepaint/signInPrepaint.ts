@@ -32,6 +32,16 @@ export function dismissSignInPrepaint(doc: Document): { signInRequested: boolean
   return { signInRequested: box?.hasAttribute(signInRequestedAttribute) ?? false };
 }
 
+/** What the inline script looks for, handed to it as its second argument. */
+export const prepaintNames = {
+  marker: signedOutMarkerKey,
+  box: prepaintId,
+  template: prepaintTemplateId('*'),
+  art: generatedArtAttribute,
+  button: signInButtonAttribute,
+  requested: signInRequestedAttribute,
+};
+
 /**
  * The entry document's inline script, serialised into it at build time: it
  * shows the static screen in the stored language when the marker is set, and
@@ -41,7 +51,7 @@ export function dismissSignInPrepaint(doc: Document): { signInRequested: boolean
  */
 export function loadInterface(
   scriptUrl: string,
-  ids: { marker: string; box: string; template: string; art: string; button: string; requested: string },
+  ids: typeof prepaintNames,
 ): void {
   const doc = document;
   const read = (key: string): unknown => {
