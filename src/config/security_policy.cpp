@@ -90,7 +90,7 @@ std::string content_security_policy(std::string_view api_base_url, std::string_v
 }
 
 std::string policy_for_document(std::string_view policy, std::string_view document) {
-    constexpr std::string_view open = "<script>";
+    constexpr std::string_view open = "<script data-startup>";
     constexpr std::string_view close = "</script>";
     std::string digests;
     for (auto start = document.find(open); start != std::string_view::npos; start = document.find(open, start)) {

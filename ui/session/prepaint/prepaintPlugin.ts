@@ -15,7 +15,8 @@ const emptyRoot = '<div id="root"></div>';
  * Writes the static sign-in screen into the entry document, French and English,
  * rendered from the interface's own components so that the two never differ,
  * and replaces the module script tag with the inline script that chooses what
- * to show and loads the interface.
+ * to show and loads the interface (marked: the shell's content policy admits
+ * only marked inline scripts, by their digest).
  */
 export function prepaintSignIn(envDir: string): Plugin {
   return {
@@ -40,7 +41,7 @@ export function prepaintSignIn(envDir: string): Plugin {
         const loader = `(${renderer.loadInterface.toString()})(${JSON.stringify(script[1])}, ${JSON.stringify(prepaintNames)});`;
         return html
           .replace(script[0], '')
-          .replace(emptyRoot, `${templates}\n    ${emptyRoot}\n    <script>${loader}</script>`);
+          .replace(emptyRoot, `${templates}\n    ${emptyRoot}\n    <script data-startup>${loader}</script>`);
       },
     },
   };
