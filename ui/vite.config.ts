@@ -5,6 +5,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
 import type { Plugin } from 'vite';
 import { canvasColour, paintEntryDocument } from './shell/theme/canvasColour';
+import { prepaintSignIn } from './session/prepaint/prepaintPlugin';
 
 // The entry document is dark from its first frame, in the theme's own colour.
 function entryBackground(): Plugin {
@@ -23,7 +24,7 @@ const envDir = process.env.KESTROVA_UI_ENV_DIR ?? '../build/dev/ui-env';
 const outDir = process.env.KESTROVA_UI_OUT_DIR ?? 'dist';
 
 export default defineConfig({
-  plugins: [entryBackground(), react(), tailwindcss()],
+  plugins: [entryBackground(), react(), tailwindcss(), prepaintSignIn(envDir)],
   envDir,
   server: { port: 1420, strictPort: true, host: 'localhost' },
   build: {

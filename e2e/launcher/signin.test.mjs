@@ -55,6 +55,7 @@ test('signs in through the system browser, keeps the refresh token in the vault 
       { timeoutMs: 30000, intervalMs: 50, what: 'the resumed session' },
     );
     assert.equal(sawSignInScreen, false, 'the sign-in screen showed on a resumed start');
+    assert.equal(await launcher.execute(`return localStorage.getItem('kestrova.signed-out')`), null);
   });
   assert.ok((await receivedRequests()).includes('POST /auth/refresh'));
   // The service rotates the refresh token at every renewal; the vault follows.
@@ -78,6 +79,7 @@ test('signing out clears the vault and a refused account shows its error text', 
     await launcher.execute(`[...document.querySelectorAll('[role="menuitem"]')].find((e) => e.textContent.includes('Se déconnecter')).click(); return true;`);
     await waitFor(async () => (await launcher.execute(screenText)).includes('Bon retour'), { what: 'the sign-in screen' });
     assert.equal(desktop.storedRefreshToken(), null);
+    assert.equal(await launcher.execute(`return localStorage.getItem('kestrova.signed-out')`), '1');
 
     assert.equal(await launcher.execute(clickButton('Se connecter avec Discord')), true);
     await waitFor(async () => (await launcher.execute(screenText)).includes("Ce compte n'a pas accès au launcher."), {
@@ -86,5 +88,32 @@ test('signing out clears the vault and a refused account shows its error text', 
     });
     await sleep(500);
     captureLauncherWindow(desktop.env, `${artifacts}launcher-error.png`);
+  });
+});
+
+test('a start after signing out paints the sign-in screen from the entry document, and a press on it at once is carried out', async (t) => {
+  desktop.chooseAccount('usr-lina');
+  const opened = () => (readFileSync(join(desktop.home, 'fake-browser.log'), 'utf8').match(/^open /gm) ?? []).length;
+  const openedBefore = opened();
+  await withLauncher(async (launcher) => {
+    // The previous start ended on the sign-in screen: the entry document knows it.
+    let sawStatic = false;
+    await waitFor(
+      async () => {
+        const pressed = await launcher.execute(
+          `const fromEntry = document.getElementById('signin-prepaint') !== null;
+           const button = document.querySelector('[data-sign-in-button]');
+           if (button) button.click();
+           return button ? (fromEntry ? 'entry' : 'interface') : null;`,
+        );
+        if (pressed === 'entry') sawStatic = true;
+        return pressed !== null;
+      },
+      { intervalMs: 20, what: 'a Discord button' },
+    );
+    t.diagnostic(sawStatic ? 'pressed the static screen' : 'pressed the interface');
+    await waitFor(() => launcher.execute(signedInMarker), { timeoutMs: 30000, what: 'the signed-in layout' });
+    assert.equal(opened(), openedBefore + 1, 'the press opened the browser once');
+    assert.equal(await launcher.execute(`return localStorage.getItem('kestrova.signed-out')`), null);
   });
 });

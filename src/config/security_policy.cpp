@@ -1,5 +1,8 @@
 #include "config/security_policy.hpp"
 
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
 #include "config/url_rules.hpp"
 
 #include <algorithm>
@@ -84,6 +87,31 @@ std::string content_security_policy(std::string_view api_base_url, std::string_v
     return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
            "img-src " + join(img) + "; connect-src " + join(connect) +
            "; frame-src 'self'; form-action 'self'; base-uri 'none'; object-src 'none'";
+}
+
+std::string policy_for_document(std::string_view policy, std::string_view document) {
+    constexpr std::string_view open = "<script data-startup>";
+    constexpr std::string_view close = "</script>";
+    std::string digests;
+    for (auto start = document.find(open); start != std::string_view::npos; start = document.find(open, start)) {
+        start += open.size();
+        auto end = document.find(close, start);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(document.data() + start), end - start, digest);
+        char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded), digest, SHA256_DIGEST_LENGTH);
+        digests += " 'sha256-" + std::string(encoded) + "'";
+        start = end + close.size();
+    }
+    std::string result(policy);
+    constexpr std::string_view directive = "script-src 'self'";
+    if (auto at = result.find(directive); at != std::string::npos && !digests.empty()) {
+        result.insert(at + directive.size(), digests);
+    }
+    return result;
 }
 
 bool is_platform_operation(std::string_view name) { return name.find(':') != std::string_view::npos; }

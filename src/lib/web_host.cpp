@@ -1,5 +1,6 @@
 #include "lib/web_host.hpp"
 
+#include "config/security_policy.hpp"
 #include "config/url_rules.hpp"
 #include "lib/bridge.hpp"
 #include "lib/bridge_script.hpp"
@@ -311,7 +312,8 @@ void WebHost::serve_app_file(WebKitURISchemeRequest* request) const {
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     if (file->path.ends_with(".html")) {
-        soup_message_headers_append(headers, "Content-Security-Policy", config_.content_security_policy.c_str());
+        auto policy = config::policy_for_document(config_.content_security_policy, *bytes);
+        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response, headers); // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);

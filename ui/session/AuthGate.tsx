@@ -1,11 +1,12 @@
 import { Loader2 } from 'lucide-react';
-import { useEffect, useMemo, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useMemo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isDesktop } from '../shell/bridge';
 import { ViewerProvider, type Viewer } from '../shell/viewer';
 import { dragRegion } from '../shell/window/windowControls';
 import { useDeepLinkCallbacks } from './callbackCapture';
 import { LoginScreen } from './LoginScreen';
+import { dismissSignInPrepaint, recordSessionOutcome } from './prepaint/signInPrepaint';
 import { sessionStore, useSession } from './session';
 import type { SessionStatus } from './sessionStore';
 
@@ -57,6 +58,12 @@ export function AuthGate({ children }: { children: ReactNode }) {
   const status = useSession((state) => state.status);
   useEffect(() => void sessionStore.getState().bootstrap(), []);
   useDeepLinkCallbacks(isDesktop, handleCallback);
+  // Before this frame is painted: the entry document's static screen gives way to this one.
+  useLayoutEffect(() => {
+    recordSessionOutcome(status, localStorage);
+    if (status === 'booting') return;
+    if (dismissSignInPrepaint(document).signInRequested && status === 'anonymous') void sessionStore.getState().startLogin();
+  }, [status]);
 
   if (status === 'booting') return <BootingView />;
   if (status === 'authenticated') return <SignedIn>{children}</SignedIn>;

@@ -10,7 +10,7 @@ type ImageState = { url: string; loaded: boolean; failed: boolean };
 
 function Rings() {
   return (
-    <div aria-hidden className="absolute inset-0 flex items-center justify-center">
+    <div aria-hidden data-generated-art className="absolute inset-0 flex items-center justify-center">
       <div className="relative size-[520px]">
         <div className="absolute inset-[-20%] rounded-full bg-[radial-gradient(circle,rgb(124_108_255/0.2),transparent_60%)]" />
         {ringScales.map((scale, index) => (
@@ -54,7 +54,7 @@ export function LoginBackdrop({ appearance }: { appearance: LauncherAppearance }
       ) : (
         <>
           {/* Its own box is positioned relatively: a wrapper places it. */}
-          <div aria-hidden data-testid="login-art" className="absolute inset-0">
+          <div aria-hidden data-testid="login-art" data-generated-art className="absolute inset-0">
             <SeededArt seed="origin-login" className="size-full" />
           </div>
           <Rings />

@@ -7,6 +7,7 @@ import { TrafficLights } from '../shell/window/WindowButtons';
 import { dragRegion } from '../shell/window/windowControls';
 import { LoginBackdrop } from './LoginBackdrop';
 import { useLauncherAppearance } from './launcherAppearance';
+import type { LauncherAppearance } from '../api/records';
 import type { SessionStatus } from './sessionStore';
 
 export interface LoginScreenProps {
@@ -83,6 +84,7 @@ function SignInView({ error, onLogin }: Pick<LoginScreenProps, 'error' | 'onLogi
       <button
         type="button"
         onClick={onLogin}
+        data-sign-in-button
         className="mt-8 flex h-11 items-center justify-center gap-2.5 rounded-lg bg-[#5865f2] text-sm font-semibold text-white shadow-[0_8px_24px_-8px_rgb(88_101_242/0.6)] transition-colors hover:bg-[#4752c4] active:bg-[#3c45a5]"
       >
         <DiscordLogo />
@@ -94,9 +96,20 @@ function SignInView({ error, onLogin }: Pick<LoginScreenProps, 'error' | 'onLogi
 }
 
 /** The sign-in screen: the panel on the left, the community's backdrop on the right. */
-export function LoginScreen({ status, error, onLogin, onReopenBrowser, onCancel }: LoginScreenProps) {
+export function LoginScreen(props: LoginScreenProps) {
+  return <LoginScreenView {...props} appearance={useLauncherAppearance()} />;
+}
+
+/** The sign-in screen over a given backdrop; the entry document carries a static copy of it. */
+export function LoginScreenView({
+  status,
+  error,
+  onLogin,
+  onReopenBrowser,
+  onCancel,
+  appearance,
+}: LoginScreenProps & { appearance: LauncherAppearance }) {
   const { t } = useTranslation();
-  const appearance = useLauncherAppearance();
   const waiting = status === 'waiting_browser' || status === 'exchanging';
   return (
     <div className="flex h-full bg-canvas">

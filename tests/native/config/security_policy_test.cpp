@@ -48,3 +48,28 @@ TEST(Grants, OnlyTheGrantedPlatformOperations) {
     EXPECT_TRUE(is_platform_operation("window:maximize"));
     EXPECT_FALSE(is_platform_operation("assets_sync"));
 }
+
+TEST(ContentSecurityPolicy, AllowsTheStartUpScriptsOfADocumentByTheirDigest) {
+    const std::string policy = "default-src 'self'; script-src 'self'; object-src 'none'";
+    struct Case {
+        const char* document;
+        const char* script_src;
+    };
+    for (const Case& c : {
+             Case{"<html><body><div id=\"root\"></div></body></html>", "script-src 'self';"},
+             // Neither a script loaded by address nor an unmarked inline script is admitted.
+             Case{"<script type=\"module\" src=\"/assets/a.js\"></script><script>load();</script>", "script-src 'self';"},
+             Case{"<script src=\"/a.js\"></script><script data-startup>load();</script>",
+                  "script-src 'self' 'sha256-Yss5XdzNXcAa+SYtVALncgC6K5BbnjbKUls/s/vs3D0=';"},
+             Case{"<script data-startup></script><p>x</p><script>evil();</script><script data-startup>load();</script>",
+                  "script-src 'self' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=' "
+                  "'sha256-Yss5XdzNXcAa+SYtVALncgC6K5BbnjbKUls/s/vs3D0=';"},
+             // An unterminated script is no script.
+             Case{"<script data-startup>load();", "script-src 'self';"},
+         }) {
+        auto result = policy_for_document(policy, c.document);
+        EXPECT_NE(result.find(c.script_src), std::string::npos) << c.document << "\n" << result;
+        EXPECT_EQ(result.substr(0, 21), "default-src 'self'; s") << c.document;
+        EXPECT_TRUE(result.ends_with("; object-src 'none'")) << c.document;
+    }
+}
