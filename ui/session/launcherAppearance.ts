@@ -4,8 +4,9 @@ import { decodeOrThrow } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
 import { launcherAppearanceDecoder } from '../api/recordDecoders';
 import { defaultLauncherAppearance, type LauncherAppearance } from '../api/records';
+import { launcherAppearanceStorageKey } from './launcherAppearanceStorageKey';
 
-export const launcherAppearanceStorageKey = 'kestrova.launcher-appearance';
+export { launcherAppearanceStorageKey };
 
 function readStoredAppearance(storage: Storage): LauncherAppearance | null {
   try {

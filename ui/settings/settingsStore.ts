@@ -2,6 +2,7 @@ import { createStore, useStore } from 'zustand';
 import { persist, type StateStorage } from 'zustand/middleware';
 import { applyLanguage, isLanguage, type Language } from '../i18n/translator';
 import { isBoolean, isTextOrNull, persistedPreferences } from '../shell/persistence';
+import { settingsStorageKey } from './settingsStorageKey';
 
 export type GameLaunchBehavior = 'minimize' | 'close' | 'stay';
 
@@ -19,7 +20,7 @@ export interface SettingsState extends Settings {
   update(partial: Partial<Settings>): void;
 }
 
-export const settingsStorageKey = 'kestrova-settings';
+export { settingsStorageKey };
 
 export const defaultSettings: Settings = {
   language: 'fr',

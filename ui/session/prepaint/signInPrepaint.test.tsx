@@ -7,7 +7,8 @@ import { apiBaseUrl } from '../../config/buildSettings';
 import { createTranslator, type Language } from '../../i18n/translator';
 import { server } from '../../test/server';
 import { AuthGate } from '../AuthGate';
-import { launcherAppearanceStorageKey } from '../launcherAppearance';
+import { settingsStorageKey } from '../../settings/settingsStorageKey';
+import { launcherAppearanceStorageKey } from '../launcherAppearanceStorageKey';
 import { LoginScreen } from '../LoginScreen';
 import { sessionStore } from '../session';
 import type { SessionStatus } from '../sessionStore';
@@ -71,7 +72,7 @@ describe('the entry document', () => {
   ])('$case: static screen $shown', ({ marker, settings, shown }) => {
     entryDocument();
     if (marker) localStorage.setItem(signedOutMarkerKey, '1');
-    if (settings !== null) localStorage.setItem('kestrova-settings', settings);
+    if (settings !== null) localStorage.setItem(settingsStorageKey, settings);
     const frames: FrameRequestCallback[] = [];
     vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => frames.push(callback));
 

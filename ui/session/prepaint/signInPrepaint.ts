@@ -1,3 +1,5 @@
+import { settingsStorageKey } from '../../settings/settingsStorageKey';
+import { launcherAppearanceStorageKey } from '../launcherAppearanceStorageKey';
 import type { SessionStatus } from '../sessionStore';
 
 // The entry document paints a static copy of the sign-in screen before the
@@ -40,6 +42,8 @@ export const prepaintNames = {
   art: generatedArtAttribute,
   button: signInButtonAttribute,
   requested: signInRequestedAttribute,
+  settings: settingsStorageKey,
+  appearance: launcherAppearanceStorageKey,
 };
 
 /**
@@ -72,7 +76,7 @@ export function loadInterface(
   let shown = false;
   try {
     if (localStorage.getItem(ids.marker) !== null) {
-      const settings = read('kestrova-settings') as { version?: unknown; state?: { language?: unknown } } | null;
+      const settings = read(ids.settings) as { version?: unknown; state?: { language?: unknown } } | null;
       const language = settings?.version === 0 && settings.state?.language === 'en' ? 'en' : 'fr';
       const source = template(language);
       if (source instanceof HTMLTemplateElement) {
@@ -80,7 +84,7 @@ export function loadInterface(
         box.id = ids.box;
         box.style.cssText = 'position:fixed;inset:0;z-index:50';
         box.appendChild(source.content.cloneNode(true));
-        const appearance = read('kestrova.launcher-appearance') as { loginImageUrl?: unknown } | null;
+        const appearance = read(ids.appearance) as { loginImageUrl?: unknown } | null;
         if (typeof appearance?.loginImageUrl === 'string') box.querySelectorAll(`[${ids.art}]`).forEach((node) => node.remove());
         // A press before the interface is up is kept on the box; the interface carries it out.
         box.addEventListener('click', (event) => {
