@@ -114,6 +114,15 @@ const startNativeUpdate = `
   })();
   return null;`;
 
+// The interface checks for updates as it starts, and a check that ends replaces
+// the release an earlier one found: a download begun before the interface's own
+// check has ended could lose its release. Its prompt shows once that check is over.
+const interfaceOffered = (launcher) =>
+  waitFor(async () => (await launcher.execute(screenText)).includes('Mise à jour disponible'), {
+    timeoutMs: 30000,
+    what: "the interface's own offer",
+  });
+
 async function nativeUpdate(launcher) {
   await waitFor(() => launcher.execute('return !!window.__KESTROVA_BRIDGE__'), { timeoutMs: 30000, what: 'the bridge' });
   await launcher.execute(startNativeUpdate);
@@ -139,6 +148,7 @@ test('native side: a newer signed release is verified, installed with dpkg, and 
   await installedLauncher(async (launcher) => {
     const [before] = suiteLaunchers();
     assert.equal(before.exe, installedBinary);
+    await interfaceOffered(launcher);
     const outcome = await nativeUpdate(launcher);
     assert.equal(outcome.error, undefined);
     assert.equal(outcome.installed, true);
@@ -160,6 +170,7 @@ test('native side: a newer signed release is verified, installed with dpkg, and 
 test('native side: an artefact that does not match its signature is refused and nothing is installed', async () => {
   await control('POST', '/launcher-release', { version: '0.6.3', debPath: newer, fault: 'bad-signature' });
   await installedLauncher(async (launcher) => {
+    await interfaceOffered(launcher);
     const outcome = await nativeUpdate(launcher);
     assert.equal(outcome.installed, undefined);
     assert.match(outcome.error, /signature invalide/);
