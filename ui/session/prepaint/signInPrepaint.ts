@@ -1,4 +1,5 @@
 import { settingsStorageKey } from '../../settings/settingsStorageKey';
+import { storedVersion } from '../../shell/persistence';
 import { launcherAppearanceStorageKey } from '../launcherAppearanceStorageKey';
 import type { SessionStatus } from '../sessionStore';
 
@@ -43,6 +44,7 @@ export const prepaintNames = {
   button: signInButtonAttribute,
   requested: signInRequestedAttribute,
   settings: settingsStorageKey,
+  settingsVersion: storedVersion,
   appearance: launcherAppearanceStorageKey,
 };
 
@@ -77,7 +79,7 @@ export function loadInterface(
   try {
     if (localStorage.getItem(ids.marker) !== null) {
       const settings = read(ids.settings) as { version?: unknown; state?: { language?: unknown } } | null;
-      const language = settings?.version === 0 && settings.state?.language === 'en' ? 'en' : 'fr';
+      const language = settings?.version === ids.settingsVersion && settings.state?.language === 'en' ? 'en' : 'fr';
       const source = template(language);
       if (source instanceof HTMLTemplateElement) {
         const box = doc.createElement('div');
