@@ -12,7 +12,9 @@ function Rings() {
   return (
     <div aria-hidden data-generated-art className="absolute inset-0 flex items-center justify-center">
       <div className="relative size-[520px]">
-        <div className="absolute inset-[-20%] rounded-full bg-[radial-gradient(circle,rgb(124_108_255/0.2),transparent_60%)]" />
+        {/* The glow ends at 60 % of the corner distance of a box 40 % wider than the
+            circle (309 px): its own box is that disc's square, with two stops. */}
+        <div className="absolute inset-[-9.4%] bg-[radial-gradient(circle_closest-side,rgb(124_108_255/0.2),transparent)]" />
         {ringScales.map((scale, index) => (
           <div
             key={scale}
@@ -60,8 +62,17 @@ export function LoginBackdrop({ appearance }: { appearance: LauncherAppearance }
           <Rings />
         </>
       )}
-      <div aria-hidden className="pointer-events-none absolute inset-0 bg-gradient-to-r from-canvas via-canvas/40 via-25% to-transparent to-60%" />
-      <div aria-hidden className="pointer-events-none absolute inset-0 bg-gradient-to-t from-canvas via-canvas/50 via-20% to-transparent to-55%" />
+      {/* The two fades cover only the part they darken, in sRGB (one hue, so the same
+          pixels as oklab): painted in software, full-size oklab fades and three-stop
+          glows held the screen's first frame back by about 50 ms. */}
+      <div
+        aria-hidden
+        className="pointer-events-none absolute inset-y-0 left-0 w-3/5 bg-linear-to-r/srgb from-canvas via-canvas/40 via-[41.667%] to-transparent"
+      />
+      <div
+        aria-hidden
+        className="pointer-events-none absolute inset-x-0 bottom-0 h-[55%] bg-linear-to-t/srgb from-canvas via-canvas/50 via-[36.364%] to-transparent"
+      />
       <div className="pointer-events-none absolute inset-x-0 bottom-0 flex items-end justify-between gap-6 p-10">
         <div className="min-w-0">
           <p className="text-xs font-semibold tracking-[0.2em] text-white/60 uppercase">nanos world · RP</p>

@@ -49,9 +49,12 @@ export function seededArtLayers(seed: string): SeededArtLayers {
   const x = 20 + (hash % 60);
   const y = 20 + signedShiftRemainder(hash, 4, 50);
   return {
+    // Each glow fades out at the edge of its own ellipse (70 % of a 60 × 70 and of
+    // a 50 × 60 one): two colour stops are a much cheaper shader to paint in
+    // software than three, for the same pixels.
     background: [
-      `radial-gradient(60% 70% at ${x}% ${y}%, hsl(${a} 85% 60% / 0.55), transparent 70%)`,
-      `radial-gradient(50% 60% at ${100 - x}% ${100 - y}%, hsl(${s} 80% 55% / 0.4), transparent 70%)`,
+      `radial-gradient(42% 49% at ${x}% ${y}%, hsl(${a} 85% 60% / 0.55), transparent)`,
+      `radial-gradient(35% 42% at ${100 - x}% ${100 - y}%, hsl(${s} 80% 55% / 0.4), transparent)`,
       `linear-gradient(160deg, hsl(${o} 55% 22%), hsl(${a} 60% 12%))`,
     ].join(', '),
     noise: noiseTexture,
