@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { i18n } from '../i18n/translator';
 import { server } from '../test/server';
-import { launcherAppearanceStorageKey } from './launcherAppearance';
+import { launcherAppearanceStorageKey } from './launcherAppearanceStorageKey';
 import { LoginScreen, type LoginScreenProps } from './LoginScreen';
 
 function renderLogin(props: Partial<LoginScreenProps> = {}) {

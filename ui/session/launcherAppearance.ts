@@ -6,8 +6,6 @@ import { launcherAppearanceDecoder } from '../api/recordDecoders';
 import { defaultLauncherAppearance, type LauncherAppearance } from '../api/records';
 import { launcherAppearanceStorageKey } from './launcherAppearanceStorageKey';
 
-export { launcherAppearanceStorageKey };
-
 function readStoredAppearance(storage: Storage): LauncherAppearance | null {
   try {
     const raw = storage.getItem(launcherAppearanceStorageKey);

@@ -1,5 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
-import { launcherAppearanceStorageKey } from '../session/launcherAppearance';
+import { launcherAppearanceStorageKey } from '../session/launcherAppearanceStorageKey';
 
 export interface ClearCacheDeps {
   storage: Pick<Storage, 'removeItem'>;

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { memoryStorage } from '../test/memoryStorage';
-import { createSettingsStore, defaultSettings, settingsStorageKey } from './settingsStore';
+import { createSettingsStore, defaultSettings } from './settingsStore';
+import { settingsStorageKey } from './settingsStorageKey';
 
 const stored = (state: unknown, version: unknown = 0) => ({ [settingsStorageKey]: JSON.stringify({ state, version }) });
 

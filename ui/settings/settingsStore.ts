@@ -20,8 +20,6 @@ export interface SettingsState extends Settings {
   update(partial: Partial<Settings>): void;
 }
 
-export { settingsStorageKey };
-
 export const defaultSettings: Settings = {
   language: 'fr',
   closeToTray: false,
