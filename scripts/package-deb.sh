@@ -43,6 +43,8 @@ printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$name" "$name" >"$sta
 depends=$(cd "$stage/src" && dpkg-shlibdeps -O "$pkg/usr/bin/kestrova-launcher" "$pkg/usr/bin/kestrova-sync" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+# libcurl is opened at its first use, not linked: dpkg-shlibdeps cannot see it.
+depends="$depends, libcurl4 (>= 7.85.0)"
 size=$(du -sk --exclude=DEBIAN "$pkg" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@INSTALLED_SIZE@/$size/" -e "s/@DEPENDS@/$depends/" \
   "$root/packaging/debian/control.in" >"$pkg/DEBIAN/control"

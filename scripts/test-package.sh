@@ -26,6 +26,8 @@ trap 'status=$?; dpkg -r $name >/dev/null 2>&1 || true; rm -rf "$home"
 deb=$(bash scripts/package-deb.sh "$build" "$build/packages")
 echo "built $deb"
 lintian --fail-on error --tag-display-limit 0 "$deb" 2>/dev/null
+# Opened at run time, so only the control file keeps it installed.
+dpkg-deb -f "$deb" Depends | grep -q 'libcurl4 (>= 7.85.0)' || { echo "the package does not depend on libcurl4" >&2; exit 1; }
 
 home=$(mktemp -d)
 dpkg -i "$deb" >/dev/null

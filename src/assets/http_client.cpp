@@ -1,13 +1,10 @@
 #include "assets/http_client.hpp"
 
 #include <cstring>
-#include <mutex>
 
 namespace kestrova::assets {
 
 namespace {
-
-std::once_flag curlInitialised;
 
 struct BodySink {
     std::string& body;
@@ -55,7 +52,7 @@ std::string describe_status(long status, const std::string& url) {
 }
 
 std::string HttpRequest::describe(CURLcode result) const {
-    std::string text = curl_easy_strerror(result);
+    std::string text = curl::loaded().easy_strerror(result);
     if (errorBuffer && errorBuffer[0] != '\0') {
         std::string detail = errorBuffer.get();
         while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
@@ -68,56 +65,55 @@ std::string HttpRequest::describe(CURLcode result) const {
 
 long HttpRequest::status() const {
     long code = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code);
+    curl::loaded().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
 AssetResult<std::unique_ptr<HttpClient>> HttpClient::create(const HttpSettings& settings) {
-    CURLcode init = CURLE_OK;
-    std::call_once(curlInitialised, [&init] { init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (init != CURLE_OK) {
-        return kestrova::fail(make_error(code::network, curl_easy_strerror(init)));
+    const auto& library = curl::library();
+    if (!library) {
+        return kestrova::fail(make_error(code::network, library.error()));
     }
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = library->multi_init();
     if (multi == nullptr) {
         return kestrova::fail(make_error(code::network, "cannot create the HTTP client"));
     }
     return std::unique_ptr<HttpClient>(new HttpClient(multi, settings));
 }
 
-HttpClient::~HttpClient() { curl_multi_cleanup(multi_); }
+HttpClient::~HttpClient() { curl::loaded().multi_cleanup(multi_); }
 
 AssetResult<HttpRequest> HttpClient::prepare_get(const std::string& url, const std::string& bearerToken) const {
     HttpRequest request;
-    request.easy.reset(curl_easy_init());
+    request.easy.reset(curl::loaded().easy_init());
     if (!request.easy) {
         return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
     }
     request.errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
     request.errorBuffer[0] = '\0';
     const std::string authorization = "Authorization: Bearer " + bearerToken;
-    request.headers.reset(curl_slist_append(nullptr, authorization.c_str()));
+    request.headers.reset(curl::loaded().slist_append(nullptr, authorization.c_str()));
     if (!request.headers) {
         return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
     }
     CURL* easy = request.easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer.get());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl::loaded().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl::loaded().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer.get());
+    curl::loaded().easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers.get());
+    curl::loaded().easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    curl::loaded().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl::loaded().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl::loaded().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl::loaded().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl::loaded().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     // Custom Authorization headers stay with the original host and port.
-    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+    curl::loaded().easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl::loaded().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
     // A transfer paused by the disk side is exempt from this check.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallFloorBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
+    curl::loaded().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallFloorBytesPerSecond);
+    curl::loaded().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
+    curl::loaded().easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl::loaded().easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
     return request;
 }
 
@@ -130,35 +126,35 @@ kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string&
     HttpRequest& request = *prepared;
     HttpResponse response;
     BodySink sink{response.body, maxBodyBytes, response.bodyTooLarge};
-    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
-    curl_easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &sink);
+    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
+    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &sink);
     // An announced length over the limit is refused before the body comes.
-    curl_easy_setopt(request.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
+    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
 
     // Through the multi handle, so that the connection stays in its cache for the downloads.
-    if (curl_multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
+    if (curl::loaded().multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
         return kestrova::fail(HttpFailure{"cannot start the HTTP request"});
     }
     CURLcode outcome = CURLE_OK;
     bool finished = false;
     while (!finished) {
         int running = 0;
-        if (const CURLMcode step = curl_multi_perform(multi_, &running); step != CURLM_OK) {
-            curl_multi_remove_handle(multi_, request.easy.get());
-            return kestrova::fail(HttpFailure{curl_multi_strerror(step)});
+        if (const CURLMcode step = curl::loaded().multi_perform(multi_, &running); step != CURLM_OK) {
+            curl::loaded().multi_remove_handle(multi_, request.easy.get());
+            return kestrova::fail(HttpFailure{curl::loaded().multi_strerror(step)});
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = curl::loaded().multi_info_read(multi_, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == request.easy.get()) {
                 outcome = message->data.result;
                 finished = true;
             }
         }
         if (!finished) {
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl::loaded().multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
-    curl_multi_remove_handle(multi_, request.easy.get());
+    curl::loaded().multi_remove_handle(multi_, request.easy.get());
     response.status = request.status();
     if (outcome != CURLE_OK) {
         if (response.status == 0) {

@@ -4,9 +4,9 @@
 
 #include "assets/asset_error.hpp"
 #include "assets/context.hpp"
+#include "common/curl_library.hpp"
 
 #include <chrono>
-#include <curl/curl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +17,10 @@ namespace kestrova::assets {
 inline constexpr std::size_t kReceiveBufferBytes = 256U << 10;
 
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl::loaded().easy_cleanup(handle); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl::loaded().slist_free_all(list); }
 };
 
 // One configured request; the headers must outlive the transfer.

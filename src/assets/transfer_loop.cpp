@@ -17,7 +17,7 @@ DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>&
 DownloadLoop::~DownloadLoop() {
     // Only reached with nothing in flight; detach any handle left by an exception path.
     for (auto& [easy, download] : active_) {
-        curl_multi_remove_handle(context_.client.multi(), easy);
+        curl::loaded().multi_remove_handle(context_.client.multi(), easy);
     }
 }
 
@@ -38,9 +38,9 @@ DownloadOutcome DownloadLoop::run() {
         }
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl::loaded().multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl::loaded().multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 transfer_done(message->easy_handle, message->data.result);
             }
@@ -49,7 +49,7 @@ DownloadOutcome DownloadLoop::run() {
         // A transfer that just ended may have freed a slot: fill it before waiting.
         const bool startable = !queued_.empty() && stages_.count(Stage::Transferring) < kMaxTransfers;
         if (!handled && !startable && inFlight_ > 0) {
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
+            curl::loaded().multi_poll(multi, nullptr, 0, static_cast<int>(poll_timeout().count()), nullptr);
         }
     }
     if (auto failed = checkpointer_.stop()) {
@@ -97,12 +97,12 @@ void DownloadLoop::begin_attempt(const DownloadPtr& download) {
     }
     download->request.emplace(std::move(prepared).value());
     CURL* easy = download->request->easy.get();
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadLoop::on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, download.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadLoop::on_progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, download.get());
-    if (curl_multi_add_handle(context_.client.multi(), easy) != CURLM_OK) {
+    curl::loaded().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadLoop::on_body);
+    curl::loaded().easy_setopt(easy, CURLOPT_WRITEDATA, download.get());
+    curl::loaded().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl::loaded().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadLoop::on_progress);
+    curl::loaded().easy_setopt(easy, CURLOPT_XFERINFODATA, download.get());
+    if (curl::loaded().multi_add_handle(context_.client.multi(), easy) != CURLM_OK) {
         download->request.reset();
         attempt_failed(download, make_error(code::network, "cannot start the HTTP request"));
         return;
@@ -207,7 +207,7 @@ void DownloadLoop::transfer_done(CURL* easy, CURLcode result) {
     }
     DownloadPtr download = found->second;
     active_.erase(found);
-    curl_multi_remove_handle(context_.client.multi(), easy);
+    curl::loaded().multi_remove_handle(context_.client.multi(), easy);
 
     std::optional<AssetError> failure = transfer_failure(*download, result);
     if (!failure && !download->openPosted) {
@@ -314,7 +314,7 @@ bool DownloadLoop::handle_events() {
             break;
         case LoopEvent::Kind::Resume:
             if (event.download->request && event.download->paused.exchange(false)) {
-                curl_easy_pause(event.download->request->easy.get(), CURLPAUSE_CONT);
+                curl::loaded().easy_pause(event.download->request->easy.get(), CURLPAUSE_CONT);
             }
             break;
         }
@@ -331,7 +331,7 @@ void DownloadLoop::post_event(LoopEvent event) {
         inbox_.push_back(std::move(event));
     }
     if (wake) {
-        curl_multi_wakeup(context_.client.multi());
+        curl::loaded().multi_wakeup(context_.client.multi());
     }
 }
 

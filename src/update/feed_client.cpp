@@ -1,13 +1,14 @@
 #include "update/feed_client.hpp"
 
-#include <curl/curl.h>
+#include "common/curl_library.hpp"
+
 #include <memory>
 
 namespace kestrova::update {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl::loaded().easy_cleanup(easy); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
@@ -30,9 +31,9 @@ void start(Transfer& transfer) {
         return;
     }
     transfer.started = true;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
+    curl::loaded().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
     curl_off_t length = -1;
-    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl::loaded().easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (transfer.status == 200 && transfer.handlers->started) {
         transfer.handlers->started(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
                                                : std::nullopt);
@@ -55,27 +56,27 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 Easy prepare(const Transport& transport, const std::string& url, Transfer& transfer) {
-    Easy easy(curl_easy_init());
+    Easy easy(curl::loaded().easy_init());
     if (!easy) {
         return easy;
     }
     const char* protocols = transport.allow_plain_http ? "http,https" : "https";
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    curl::loaded().easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl::loaded().easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl::loaded().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl::loaded().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl::loaded().easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl::loaded().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl::loaded().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
     // A stalled transfer ends instead of holding the update forever.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl::loaded().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl::loaded().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl::loaded().easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl::loaded().easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
+    curl::loaded().easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
+    curl::loaded().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl::loaded().easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     transfer.easy = h;
     return easy;
 }
@@ -85,6 +86,9 @@ Result<void, std::string> run(const Transport& transport, const std::string& url
     if (!scheme_allowed(transport, url)) {
         return fail("adresse refusée (https exigé) : " + url);
     }
+    if (const auto& library = curl::library(); !library) {
+        return fail("client HTTP indisponible : " + library.error());
+    }
     Transfer transfer;
     transfer.handlers = &handlers;
     Easy easy = prepare(transport, url, transfer);
@@ -92,9 +96,9 @@ Result<void, std::string> run(const Transport& transport, const std::string& url
         return fail(std::string("client HTTP indisponible"));
     }
     if (timeout_ms > 0) {
-        curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
+        curl::loaded().easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
     }
-    CURLcode code = curl_easy_perform(easy.get());
+    CURLcode code = curl::loaded().easy_perform(easy.get());
     start(transfer); // an empty body still has its headers
     if (transfer.error) {
         return fail(*transfer.error);
@@ -103,7 +107,7 @@ Result<void, std::string> run(const Transport& transport, const std::string& url
         return fail("réponse HTTP " + std::to_string(transfer.status) + " pour " + url);
     }
     if (code != CURLE_OK) {
-        std::string detail = transfer.curl_error[0] != '\0' ? transfer.curl_error : curl_easy_strerror(code);
+        std::string detail = transfer.curl_error[0] != '\0' ? transfer.curl_error : curl::loaded().easy_strerror(code);
         return fail("téléchargement impossible (" + url + ") : " + detail);
     }
     return {};
