@@ -16,8 +16,6 @@ namespace {
 using simdjson::ondemand::json_type;
 namespace ondemand = simdjson::ondemand;
 
-// Reads values in document order without building a tree: only what the
-// manifest keeps is copied out.
 // Maps the whole pages of a fresh allocation in one call. Under a hypervisor
 // each page's first touch traps for several microseconds: for the entries of a
 // 200,000-file manifest (some 3,500 pages) that was a fifth of the decoding.
@@ -31,6 +29,8 @@ void populate(void* data, std::size_t bytes) {
     }
 }
 
+// Reads values in document order without building a tree: only what the
+// manifest keeps is copied out.
 class FastReader {
   public:
     explicit FastReader(bool hasEscapes) : hasEscapes_(hasEscapes) {}
