@@ -60,7 +60,9 @@ test('a banned account comes back to the sign-in screen with its error text', as
   await alert.waitFor();
   assert.equal((await alert.textContent()).trim(), 'Ce compte a été banni.');
   assert.equal(new URL(page.url()).hash, '#/');
-  assert.equal(await page.locator('[data-testid="login-backdrop"] img').count(), 0);
+  // The picture stored by the previous visit shows until the service's answer
+  // arrives, which may come after the refusal.
+  await page.locator('[data-testid="login-backdrop"] img').waitFor({ state: 'detached' });
   const backdrop = await page.getByTestId('login-backdrop').boundingBox();
   const art = await page.locator('[data-testid="login-art"] > div').boundingBox();
   assert.deepEqual(art, backdrop, 'the generated art covers the whole backdrop');
