@@ -46,6 +46,9 @@ describe('notification lists', () => {
     feed.unshift(pushed);
     act(() => insertNotification(queryClient, pushed));
     await act(() => result.current.fetchNextPage());
+    // The cache tells its observers on a zero-delay timer, which may fire after
+    // the page's promise has settled: wait for the render that shows it.
+    await waitFor(() => expect(result.current.data?.pages).toHaveLength(2));
 
     const ids = listedItems(result.current.data).map((n) => n.id);
     expect(ids).toHaveLength(26);
