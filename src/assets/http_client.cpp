@@ -84,41 +84,43 @@ AssetResult<std::unique_ptr<HttpClient>> HttpClient::create(const HttpSettings& 
 HttpClient::~HttpClient() { curl::loaded().multi_cleanup(multi_); }
 
 AssetResult<HttpRequest> HttpClient::prepare_get(const std::string& url, const std::string& bearerToken) const {
+    const curl::Api& api = curl::loaded();
     HttpRequest request;
-    request.easy.reset(curl::loaded().easy_init());
+    request.easy.reset(api.easy_init());
     if (!request.easy) {
         return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
     }
     request.errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
     request.errorBuffer[0] = '\0';
     const std::string authorization = "Authorization: Bearer " + bearerToken;
-    request.headers.reset(curl::loaded().slist_append(nullptr, authorization.c_str()));
+    request.headers.reset(api.slist_append(nullptr, authorization.c_str()));
     if (!request.headers) {
         return kestrova::fail(make_error(code::network, "cannot create an HTTP request"));
     }
     CURL* easy = request.easy.get();
-    curl::loaded().easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl::loaded().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer.get());
-    curl::loaded().easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers.get());
-    curl::loaded().easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
-    curl::loaded().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl::loaded().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl::loaded().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl::loaded().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl::loaded().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    api.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    api.easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorBuffer.get());
+    api.easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers.get());
+    api.easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    api.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     // Custom Authorization headers stay with the original host and port.
-    curl::loaded().easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl::loaded().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+    api.easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    api.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
     // A transfer paused by the disk side is exempt from this check.
-    curl::loaded().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallFloorBytesPerSecond);
-    curl::loaded().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
-    curl::loaded().easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl::loaded().easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
+    api.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallFloorBytesPerSecond);
+    api.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.readTimeoutSeconds);
+    api.easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    api.easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferBytes));
     return request;
 }
 
 kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string& url, const std::string& bearerToken,
                                                               std::size_t maxBodyBytes) {
+    const curl::Api& api = curl::loaded();
     auto prepared = prepare_get(url, bearerToken);
     if (!prepared) {
         return kestrova::fail(HttpFailure{prepared.error().message});
@@ -126,35 +128,35 @@ kestrova::Result<HttpResponse, HttpFailure> HttpClient::fetch(const std::string&
     HttpRequest& request = *prepared;
     HttpResponse response;
     BodySink sink{response.body, maxBodyBytes, response.bodyTooLarge};
-    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
-    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(request.easy.get(), CURLOPT_WRITEFUNCTION, &append_body);
+    api.easy_setopt(request.easy.get(), CURLOPT_WRITEDATA, &sink);
     // An announced length over the limit is refused before the body comes.
-    curl::loaded().easy_setopt(request.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
+    api.easy_setopt(request.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
 
     // Through the multi handle, so that the connection stays in its cache for the downloads.
-    if (curl::loaded().multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
+    if (api.multi_add_handle(multi_, request.easy.get()) != CURLM_OK) {
         return kestrova::fail(HttpFailure{"cannot start the HTTP request"});
     }
     CURLcode outcome = CURLE_OK;
     bool finished = false;
     while (!finished) {
         int running = 0;
-        if (const CURLMcode step = curl::loaded().multi_perform(multi_, &running); step != CURLM_OK) {
-            curl::loaded().multi_remove_handle(multi_, request.easy.get());
-            return kestrova::fail(HttpFailure{curl::loaded().multi_strerror(step)});
+        if (const CURLMcode step = api.multi_perform(multi_, &running); step != CURLM_OK) {
+            api.multi_remove_handle(multi_, request.easy.get());
+            return kestrova::fail(HttpFailure{api.multi_strerror(step)});
         }
         int queued = 0;
-        while (CURLMsg* message = curl::loaded().multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = api.multi_info_read(multi_, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == request.easy.get()) {
                 outcome = message->data.result;
                 finished = true;
             }
         }
         if (!finished) {
-            curl::loaded().multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            api.multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
-    curl::loaded().multi_remove_handle(multi_, request.easy.get());
+    api.multi_remove_handle(multi_, request.easy.get());
     response.status = request.status();
     if (outcome != CURLE_OK) {
         if (response.status == 0) {

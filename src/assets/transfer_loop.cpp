@@ -78,6 +78,7 @@ void DownloadLoop::start(ManifestEntry& entry) {
 }
 
 void DownloadLoop::begin_attempt(const DownloadPtr& download) {
+    const curl::Api& api = curl::loaded();
     if (context_.cancel.load()) {
         finish(download, cancelled_error());
         return;
@@ -97,12 +98,12 @@ void DownloadLoop::begin_attempt(const DownloadPtr& download) {
     }
     download->request.emplace(std::move(prepared).value());
     CURL* easy = download->request->easy.get();
-    curl::loaded().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadLoop::on_body);
-    curl::loaded().easy_setopt(easy, CURLOPT_WRITEDATA, download.get());
-    curl::loaded().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl::loaded().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadLoop::on_progress);
-    curl::loaded().easy_setopt(easy, CURLOPT_XFERINFODATA, download.get());
-    if (curl::loaded().multi_add_handle(context_.client.multi(), easy) != CURLM_OK) {
+    api.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadLoop::on_body);
+    api.easy_setopt(easy, CURLOPT_WRITEDATA, download.get());
+    api.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadLoop::on_progress);
+    api.easy_setopt(easy, CURLOPT_XFERINFODATA, download.get());
+    if (api.multi_add_handle(context_.client.multi(), easy) != CURLM_OK) {
         download->request.reset();
         attempt_failed(download, make_error(code::network, "cannot start the HTTP request"));
         return;

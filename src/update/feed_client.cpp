@@ -56,27 +56,28 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 Easy prepare(const Transport& transport, const std::string& url, Transfer& transfer) {
-    Easy easy(curl::loaded().easy_init());
+    const curl::Api& api = curl::loaded();
+    Easy easy(api.easy_init());
     if (!easy) {
         return easy;
     }
     const char* protocols = transport.allow_plain_http ? "http,https" : "https";
     CURL* h = easy.get();
-    curl::loaded().easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl::loaded().easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-    curl::loaded().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl::loaded().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl::loaded().easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl::loaded().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl::loaded().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    api.easy_setopt(h, CURLOPT_URL, url.c_str());
+    api.easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    api.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    api.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
     // A stalled transfer ends instead of holding the update forever.
-    curl::loaded().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl::loaded().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl::loaded().easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl::loaded().easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
-    curl::loaded().easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
-    curl::loaded().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl::loaded().easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
+    api.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
+    api.easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
+    api.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    api.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     transfer.easy = h;
     return easy;
 }
