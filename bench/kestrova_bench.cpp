@@ -3,7 +3,7 @@
 #include "assets/check.hpp"
 #include "assets/index.hpp"
 #include "assets/manifest.hpp"
-#include "assets/sha256.hpp"
+#include "common/sha256.hpp"
 
 #include <chrono>
 #include <cstdio>

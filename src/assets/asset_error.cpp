@@ -1,6 +1,6 @@
 #include "assets/asset_error.hpp"
 
-#include <cstring>
+#include "platform/files.hpp"
 
 namespace kestrova::assets {
 
@@ -11,13 +11,20 @@ std::string error_text(std::string_view errorCode, std::string_view errorMessage
     return text;
 }
 
-AssetError io_error(int errnoValue, const std::string& path) {
-    std::string description = std::strerror(errnoValue);
+namespace {
+
+AssetError described(std::string description, const std::string& path) {
     if (!path.empty()) {
         description += " (" + path + ")";
     }
     return make_error(code::io, description);
 }
+
+} // namespace
+
+AssetError io_error(int systemError, const std::string& path) { return described(files::describe(systemError), path); }
+
+AssetError io_error(const std::error_code& error, const std::string& path) { return described(error.message(), path); }
 
 AssetError io_error_text(std::string_view description) { return make_error(code::io, description); }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kestrova::assets {
 
@@ -53,7 +54,8 @@ inline AssetError make_error(std::string_view errorCode, std::string_view errorM
 inline AssetError cancelled_error() { return make_error(code::cancelled, message::cancelled); }
 
 // An operating-system failure: the system's description, then the path involved.
-AssetError io_error(int errnoValue, const std::string& path);
+AssetError io_error(int systemError, const std::string& path);
+AssetError io_error(const std::error_code& error, const std::string& path);
 AssetError io_error_text(std::string_view description);
 
 template <typename T> using AssetResult = kestrova::Result<T, AssetError>;

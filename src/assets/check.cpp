@@ -3,18 +3,14 @@
 #include "assets/digest_text.hpp"
 #include "assets/file_ops.hpp"
 #include "assets/lane_hasher.hpp"
-#include "assets/sha256.hpp"
+#include "common/sha256.hpp"
 
 #include <algorithm>
-#include <functional>
-#include <optional>
-#include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <optional>
 #include <thread>
-#include <unistd.h>
 
 namespace kestrova::assets {
 
@@ -83,42 +79,39 @@ struct FileHashing {
 };
 
 // Reads the whole file; false on a read error.
-bool read_all(int fd, std::vector<char>& buffer, const std::atomic<bool>& cancel, bool& cancelled,
+bool read_all(const Handle& file, std::vector<char>& buffer, const std::atomic<bool>& cancel, bool& cancelled,
               const std::function<void(std::vector<char>&, std::size_t)>& consume) {
     for (;;) {
         if (cancel.load()) {
             cancelled = true;
             return true;
         }
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const auto got = files::read_some(file, buffer.data(), buffer.size());
+        if (!got) {
             return false;
         }
-        if (got == 0) {
+        if (*got == 0) {
             return true;
         }
-        consume(buffer, static_cast<std::size_t>(got));
+        consume(buffer, *got);
     }
 }
 
 // The digest of an open file, or nothing on a read error or cancellation.
-std::optional<std::string> digest_file(int fd, std::uint64_t size, const FileHashing& hashing,
+std::optional<std::string> digest_file(const Handle& file, std::uint64_t size, const FileHashing& hashing,
                                        const std::atomic<bool>& cancel, bool& cancelled) {
     if (hashing.lanes == nullptr || size < kLaneHashFrom) {
         if (hashing.buffer->empty()) {
             hashing.buffer->resize(kHashBlock);
         }
         Sha256 hash;
-        const bool read = read_all(fd, *hashing.buffer, cancel, cancelled,
+        const bool read = read_all(file, *hashing.buffer, cancel, cancelled,
                                    [&](std::vector<char>& buffer, std::size_t got) { hash.update(buffer.data(), got); });
         return read && !cancelled ? std::optional(hash.hex_digest()) : std::nullopt;
     }
     const auto stream = hashing.lanes->open();
     std::vector<char> buffer = hashing.buffers->take();
-    const bool read = read_all(fd, buffer, cancel, cancelled, [&](std::vector<char>& filled, std::size_t got) {
+    const bool read = read_all(file, buffer, cancel, cancelled, [&](std::vector<char>& filled, std::size_t got) {
         filled.resize(got);
         hashing.lanes->feed(stream, {std::move(filled), [buffers = hashing.buffers](std::vector<char>& hashed) {
                                          hashed.resize(ReadBuffers::kBytes);
@@ -132,17 +125,16 @@ std::optional<std::string> digest_file(int fd, std::uint64_t size, const FileHas
     return read && !cancelled ? std::optional(std::move(digest)) : std::nullopt;
 }
 
-Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& previous,
+Measurement examine(const files::Folder& packDir, const ManifestEntry& wanted, const LocalIndex& previous,
                     const std::atomic<bool>& cancel, const FileHashing& hashing) {
     // Relative to the pack folder: the kernel walks two components, not the whole path.
-    struct stat info{};
-    if (::fstatat(packDir, wanted.path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) != wanted.size) {
+    const auto info = files::status_in(packDir, wanted.path, true);
+    if (!info || info->kind != files::Status::Kind::Regular || info->size != wanted.size) {
         return {};
     }
     Measurement result = Measurement::of(Measurement::Kind::Measured);
-    result.entry.size = static_cast<std::uint64_t>(info.st_size);
-    result.entry.mtimeMs = epoch_millis(info.st_mtim);
+    result.entry.size = info->size;
+    result.entry.mtimeMs = info->modifiedMillis;
     if (auto known = previous.files.find(wanted.path);
         known != previous.files.end() && known->second.size == result.entry.size &&
         known->second.mtimeMs == result.entry.mtimeMs) {
@@ -150,13 +142,13 @@ Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& 
         return result;
     }
 
-    UniqueFd fd(::openat(packDir, wanted.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
+    auto file = files::open_for_reading_in(packDir, wanted.path);
+    if (!file) {
         return {};
     }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    files::expect_sequential_reads(*file);
     bool cancelled = false;
-    auto digest = digest_file(fd.get(), result.entry.size, hashing, cancel, cancelled);
+    auto digest = digest_file(*file, result.entry.size, hashing, cancel, cancelled);
     if (cancelled) {
         return Measurement::of(Measurement::Kind::Cancelled);
     }
@@ -165,6 +157,12 @@ Measurement examine(int packDir, const ManifestEntry& wanted, const LocalIndex& 
     }
     result.entry.digest = std::move(*digest);
     return result;
+}
+
+// A pack folder that cannot be opened: every lookup in it fails.
+files::Folder open_or_none(const fs::path& packDir) {
+    auto folder = files::open_folder(packDir);
+    return folder ? std::move(folder).value() : files::Folder{};
 }
 
 // Consecutive entries examined together by one helper: many small files per
@@ -198,7 +196,7 @@ class Lookahead {
   public:
     Lookahead(const fs::path& packDir, const std::vector<ManifestEntry>& entries, const LocalIndex& previous,
               const std::atomic<bool>& cancel)
-        : packDir_(::open(packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries_(entries),
+        : packDir_(open_or_none(packDir)), entries_(entries),
           previous_(previous), cancel_(cancel), batches_(make_batches(entries)), ring_(kRing) {
         // A pack folder that cannot be opened makes every file pending, as each lookup fails.
         const unsigned cores = std::max(2U, std::thread::hardware_concurrency());
@@ -214,9 +212,11 @@ class Lookahead {
     Lookahead& operator=(const Lookahead&) = delete;
 
     ~Lookahead() {
-        stop_.store(true);
-        consumed_.store(batches_.size() + kRing);
-        consumed_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        consumedChanged_.notify_all();
         for (auto& worker : workers_) {
             worker.join();
         }
@@ -227,25 +227,24 @@ class Lookahead {
     // The results of batch `number`, once ready; valid until release(number).
     std::vector<Measurement>& wait(std::size_t number) {
         Slot& slot = ring_[number % kRing];
-        for (;;) {
-            const std::size_t ready = slot.ready.load(std::memory_order_acquire);
-            if (ready == number + 1) {
-                return slot.results;
-            }
-            slot.ready.wait(ready, std::memory_order_acquire);
-        }
+        std::unique_lock lock(mutex_);
+        readyChanged_.wait(lock, [&] { return slot.ready == number + 1; });
+        return slot.results;
     }
 
     void release(std::size_t number) {
-        consumed_.store(number + 1, std::memory_order_release);
-        consumed_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            consumed_ = number + 1;
+        }
+        consumedChanged_.notify_all();
     }
 
   private:
     static constexpr std::size_t kRing = 16; // batches examined ahead of the consumer
 
     struct Slot {
-        std::atomic<std::size_t> ready{0}; // batch number + 1 of the results it holds
+        std::size_t ready = 0; // batch number + 1 of the results it holds (under mutex_)
         std::vector<Measurement> results;
     };
 
@@ -258,40 +257,45 @@ class Lookahead {
             if (number >= batches_.size()) {
                 return;
             }
-            for (;;) {
-                const std::size_t consumed = consumed_.load(std::memory_order_acquire);
-                if (stop_.load()) {
+            {
+                std::unique_lock lock(mutex_);
+                consumedChanged_.wait(lock, [&] { return stop_ || number < consumed_ + kRing; });
+                if (stop_) {
                     return;
                 }
-                if (number < consumed + kRing) {
-                    break;
-                }
-                consumed_.wait(consumed, std::memory_order_acquire);
             }
             Slot& slot = ring_[number % kRing];
             slot.results.clear();
             const Batch batch = batches_[number];
             for (std::size_t i = batch.begin; i < batch.end; ++i) {
                 try {
-                    slot.results.push_back(examine(packDir_.get(), entries_[i], previous_, cancel_, hashing));
+                    slot.results.push_back(examine(packDir_, entries_[i], previous_, cancel_, hashing));
                 } catch (const std::exception& failure) {
                     slot.results.push_back(Measurement::of(Measurement::Kind::Failed, failure.what()));
                 }
             }
-            slot.ready.store(number + 1, std::memory_order_release);
-            slot.ready.notify_all();
+            {
+                std::lock_guard lock(mutex_);
+                slot.ready = number + 1;
+            }
+            readyChanged_.notify_all();
         }
     }
 
-    UniqueFd packDir_;
+    files::Folder packDir_;
     const std::vector<ManifestEntry>& entries_;
     const LocalIndex& previous_;
     const std::atomic<bool>& cancel_;
     std::vector<Batch> batches_;
     std::vector<Slot> ring_;
     std::atomic<std::size_t> next_{0};
-    std::atomic<std::size_t> consumed_{0};
-    std::atomic<bool> stop_{false};
+    // Condition variables, not atomic waits: those miss wake-ups on some
+    // systems' runtimes.
+    std::mutex mutex_;
+    std::condition_variable readyChanged_;
+    std::condition_variable consumedChanged_;
+    std::size_t consumed_ = 0;
+    bool stop_ = false;
     std::unique_ptr<LaneHasher> lanes_ = LaneHasher::when_faster();
     std::vector<std::thread> workers_; // last: joined before the members above go away
 };

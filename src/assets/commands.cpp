@@ -4,6 +4,7 @@
 #include "assets/engine.hpp"
 #include "assets/index.hpp"
 #include "common/json_decode.hpp"
+#include "platform/files.hpp"
 
 namespace kestrova::assets {
 
@@ -94,7 +95,7 @@ Json game_dir_json(const AssetsContext& context, const std::optional<std::string
         return nullptr;
     }
     // Paths are bytes here; the interface gets text.
-    return lossy_utf8(found->string());
+    return lossy_utf8(files::utf8_text(*found));
 }
 
 Json assets_game_dir(const std::optional<std::string>& custom) {

@@ -40,10 +40,8 @@ struct AssetsContext {
     // names only what a flush covered).
     std::function<void()> afterPackFlush;
 
+    // The user's folders and Steam as this system knows them.
     static AssetsContext from_environment();
 };
-
-// $XDG_DATA_HOME (absolute) or ~/.local/share, then the application identifier.
-std::optional<std::filesystem::path> local_app_data_dir(const char* xdgDataHome, const char* home);
 
 } // namespace kestrova::assets

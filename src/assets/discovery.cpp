@@ -1,9 +1,10 @@
 #include "assets/discovery.hpp"
 
+#include "platform/files.hpp"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace kestrova::assets {
 
@@ -47,13 +48,13 @@ std::optional<std::string> read_utf8_file(const fs::path& path) {
 }
 
 bool is_directory_following_links(const fs::path& path) {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const auto info = files::status_of(path);
+    return info && info->kind == files::Status::Kind::Folder;
 }
 
 bool is_regular_following_links(const fs::path& path) {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const auto info = files::status_of(path);
+    return info && info->kind == files::Status::Kind::Regular;
 }
 
 // Decodes one UTF-8 code point at `pos`; answers its value and length, or 0 length when malformed.
@@ -175,30 +176,6 @@ std::optional<std::string> steam_path_text(const SteamPathValue& value) {
     return text;
 }
 
-std::vector<fs::path> steam_root_candidates(const fs::path& home) {
-    return {
-        home / ".steam" / "steam",
-        home / ".steam" / "root",
-        home / ".local" / "share" / "Steam",
-        home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
-        home / "snap" / "steam" / "common" / ".local" / "share" / "Steam",
-    };
-}
-
-SteamPathSource steam_root_source(fs::path home) {
-    return [home = std::move(home)]() -> std::optional<SteamPathValue> {
-        if (home.empty()) {
-            return std::nullopt;
-        }
-        for (const auto& candidate : steam_root_candidates(home)) {
-            if (is_directory_following_links(candidate)) {
-                return SteamPathValue{SteamPathValue::Kind::String, candidate.string()};
-            }
-        }
-        return std::nullopt;
-    };
-}
-
 std::vector<std::string> vdf_values(std::string_view text, std::string_view key) {
     std::vector<std::string> values;
     std::size_t lineStart = 0;
@@ -254,7 +231,8 @@ std::optional<fs::path> find_game_dir(const std::optional<std::string>& custom, 
     if (custom) {
         const std::string chosen = trim_unicode_space(*custom);
         if (!chosen.empty()) {
-            return is_game_dir(chosen) ? std::optional<fs::path>(chosen) : std::nullopt;
+            const fs::path folder = files::utf8_path(chosen);
+            return is_game_dir(folder) ? std::optional<fs::path>(folder) : std::nullopt;
         }
     }
     if (!steamPath) {
@@ -269,10 +247,10 @@ std::optional<fs::path> find_game_dir(const std::optional<std::string>& custom, 
         return std::nullopt;
     }
 
-    std::vector<fs::path> libraries{fs::path(*steamFolder)};
-    if (auto list = read_utf8_file(fs::path(*steamFolder) / "steamapps" / "libraryfolders.vdf")) {
-        for (auto& library : vdf_values(*list, "path")) {
-            libraries.emplace_back(std::move(library));
+    std::vector<fs::path> libraries{files::utf8_path(*steamFolder)};
+    if (auto list = read_utf8_file(libraries.front() / "steamapps" / "libraryfolders.vdf")) {
+        for (const auto& library : vdf_values(*list, "path")) {
+            libraries.push_back(files::utf8_path(library));
         }
     }
     const std::string manifestName = "appmanifest_" + std::string(kAppId) + ".acf";
@@ -285,7 +263,7 @@ std::optional<fs::path> find_game_dir(const std::optional<std::string>& custom, 
         if (installDirs.empty()) {
             continue;
         }
-        fs::path candidate = library / "steamapps" / "common" / installDirs.front();
+        fs::path candidate = library / "steamapps" / "common" / files::utf8_path(installDirs.front());
         if (is_directory_following_links(candidate)) {
             return candidate;
         }

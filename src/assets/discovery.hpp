@@ -26,11 +26,6 @@ using SteamPathSource = std::function<std::optional<SteamPathValue>()>;
 // joined by line feeds, trailing NULs dropped; other kinds give nothing.
 std::optional<std::string> steam_path_text(const SteamPathValue& value);
 
-// No registry on Linux: the first existing Steam root under `home` (native,
-// Flatpak and Snap installations).
-std::vector<std::filesystem::path> steam_root_candidates(const std::filesystem::path& home);
-SteamPathSource steam_root_source(std::filesystem::path home);
-
 std::optional<std::filesystem::path> find_game_dir(const std::optional<std::string>& custom,
                                                    const SteamPathSource& steamPath);
 bool is_game_dir(const std::filesystem::path& path);

@@ -7,7 +7,7 @@
 #include "assets/http_client.hpp"
 #include "assets/lane_hasher.hpp"
 #include "assets/manifest.hpp"
-#include "assets/sha256.hpp"
+#include "common/sha256.hpp"
 #include "assets/transfer_slots.hpp"
 
 #include <atomic>
@@ -30,7 +30,6 @@ struct FileJob {
 
 class DownloadLoop;
 
-using SharedFd = std::shared_ptr<const UniqueFd>;
 
 struct Download {
     Download(ManifestEntry& wanted, DownloadLoop& owner) : entry(wanted), loop(owner) {}
@@ -63,8 +62,8 @@ struct Download {
     std::atomic<bool> abortTransfer{false}; // the file side failed: stop receiving
 
     // File worker only.
-    SharedFd parentDir;
-    UniqueFd partFile;
+    files::SharedFolder parentDir;
+    Handle partFile;
     bool partCreated = false; // this attempt made the part file: it may remove it
     std::optional<Sha256> hash;              // or, for files worth it, bytes go to the lanes:
     LaneHasher::StreamPtr laneStream;

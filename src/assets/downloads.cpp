@@ -4,8 +4,6 @@
 #include "assets/progress_reporter.hpp"
 #include "assets/transfer_loop.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 
 namespace kestrova::assets {
 
@@ -13,12 +11,12 @@ DownloadOutcome download_phase(DownloadContext& context, std::vector<ManifestEnt
     DownloadOutcome results;
     {
         ProgressReporter reporter(context);
-        UniqueFd packDir(::open(context.packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!packDir.valid()) {
-            const AssetError failure = io_error(errno, context.packDir.string());
+        auto packDir = files::open_folder(context.packDir);
+        if (!packDir) {
+            const AssetError failure = io_error(packDir.error(), files::utf8_text(context.packDir));
             results.failures.assign(pending.size(), failure);
         } else {
-            DownloadLoop loop(context, pending, packDir.get());
+            DownloadLoop loop(context, pending, std::make_shared<const files::Folder>(std::move(packDir).value()));
             results = loop.run();
         }
         reporter.stop();

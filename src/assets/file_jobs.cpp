@@ -2,10 +2,6 @@
 
 #include "assets/digest_text.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace kestrova::assets {
@@ -38,7 +34,7 @@ void DownloadLoop::prepare(const DownloadPtr& download) {
 }
 
 std::string DownloadLoop::part_path(const Download& download) const {
-    return (context_.packDir / download.entry.path).string() + std::string(kPartSuffix);
+    return files::utf8_text(context_.packDir) + "/" + download.entry.path + std::string(kPartSuffix);
 }
 
 void DownloadLoop::open_part(Download& download) {
@@ -52,14 +48,13 @@ void DownloadLoop::open_part(Download& download) {
     download.writtenBack = 0;
     // Created afresh: whatever already has this name (another run's file, a
     // planted link or pipe) is neither written through nor removed.
-    const int fd = ::openat(download.parentDir->get(), download.partName.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        download.fileFailure = io_error(errno, part_path(download));
+    auto created = files::create_new_file_in(*download.parentDir, download.partName);
+    if (!created) {
+        download.fileFailure = io_error(created.error(), part_path(download));
         download.abortTransfer.store(true);
         return;
     }
-    download.partFile = UniqueFd(fd);
+    download.partFile = std::move(created).value();
     download.partCreated = true;
 }
 
@@ -71,14 +66,13 @@ void DownloadLoop::write_chunk(const DownloadPtr& download, std::vector<char>& d
     if (!download->laneStream) {
         download->hash->update(data.data(), data.size());
     }
-    if (const int err = write_all(download->partFile.get(), data.data(), data.size()); err != 0) {
+    if (const files::Error err = files::write_all(download->partFile, data.data(), data.size()); err != 0) {
         download->fileFailure = io_error(err, part_path(*download));
         download->abortTransfer.store(true);
     }
     download->written += data.size();
     if (download->written - download->writtenBack >= kWritebackEvery) {
-        ::sync_file_range(download->partFile.get(), static_cast<off_t>(download->writtenBack),
-                          static_cast<off_t>(download->written - download->writtenBack), SYNC_FILE_RANGE_WRITE);
+        files::start_writeback(download->partFile, download->writtenBack, download->written - download->writtenBack);
         download->writtenBack = download->written;
     }
     if (!download->laneStream || download->fileFailure) {
@@ -114,10 +108,13 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
     std::optional<AssetError> fileFailure = std::exchange(d.fileFailure, std::nullopt);
     std::optional<AssetError> failure = fileFailure ? std::move(fileFailure) : std::move(netFailure);
     if (!failure) {
-        // No flush here: the file becomes durable at the next flush point,
-        // before the index names it (run_index.hpp).
-        if (const int err = d.partFile.close_checked(); err != 0) {
+        // Where the system flushes a whole file system at once this does
+        // nothing: the file becomes durable at the next flush point, before
+        // the index names it (run_index.hpp).
+        if (const files::Error err = files::flush_before_install(d.partFile); err != 0) {
             failure = io_error(err, part_path(d));
+        } else if (const files::Error closed = d.partFile.close_checked(); closed != 0) {
+            failure = io_error(closed, part_path(d));
         }
     }
     if (!failure && (d.received != d.entry.size || !same_digest(digest_of(d), d.entry.digest))) {
@@ -130,14 +127,16 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
         // what the transfers' buffers bound.
         post_event({LoopEvent::Kind::Installing, download, std::nullopt});
     }
-    if (!failure && ::renameat(d.parentDir->get(), d.partName.c_str(), d.parentDir->get(), d.leaf.c_str()) != 0) {
-        failure = io_error(errno, (context_.packDir / d.entry.path).string());
+    if (!failure) {
+        if (const files::Error err = files::rename_in(*d.parentDir, d.partName, d.leaf); err != 0) {
+            failure = io_error(err, files::utf8_text(context_.packDir) + "/" + d.entry.path);
+        }
     }
     if (failure) {
         d.laneStream.reset(); // its waiting bytes are still hashed and handed back
         d.partFile.reset();
         if (std::exchange(d.partCreated, false)) {
-            ::unlinkat(d.parentDir->get(), d.partName.c_str(), 0);
+            (void)files::remove_in(*d.parentDir, d.partName);
         }
         context_.doneBytes.fetch_sub(d.received);
         post_event({LoopEvent::Kind::AttemptFailed, download, std::move(failure)});
@@ -148,9 +147,9 @@ void DownloadLoop::finish_attempt(const DownloadPtr& download, std::optional<Ass
 }
 
 std::optional<AssetError> DownloadLoop::record(Download& d) {
-    struct stat info{};
-    if (::fstatat(d.parentDir->get(), d.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return io_error(errno, (context_.packDir / d.entry.path).string());
+    const auto info = files::status_in(*d.parentDir, d.leaf, false);
+    if (!info) {
+        return io_error(info.error(), files::utf8_text(context_.packDir) + "/" + d.entry.path);
     }
     d.parentDir.reset();
     context_.doneFiles.fetch_add(1);
@@ -160,7 +159,7 @@ std::optional<AssetError> DownloadLoop::record(Download& d) {
         // The entry is not read again: its strings move rather than copy.
         context_.runIndex.installed.emplace_back(
             std::move(d.entry.path),
-            IndexEntry{d.entry.size, epoch_millis(info.st_mtim), lower_digest(std::move(d.entry.digest))});
+            IndexEntry{d.entry.size, info->modifiedMillis, lower_digest(std::move(d.entry.digest))});
         completed = ++context_.runIndex.recorded;
     }
     if (completed % kCheckpointEvery == 0) {

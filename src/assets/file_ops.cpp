@@ -1,139 +1,78 @@
 #include "assets/file_ops.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kestrova::assets {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        reset();
-        fd_ = other.release();
+namespace fs = std::filesystem;
+
+AssetResult<Handle> open_regular_for_writing(const fs::path& path) {
+    auto opened = files::open_for_writing(path);
+    if (!opened) {
+        return kestrova::fail(io_error(opened.error(), files::utf8_text(path)));
     }
-    return *this;
+    const auto info = files::status(*opened);
+    if (!info) {
+        return kestrova::fail(io_error(info.error(), files::utf8_text(path)));
+    }
+    if (info->kind != files::Status::Kind::Regular || info->links != 1) {
+        return kestrova::fail(io_error_text("not a regular file of its own (" + files::utf8_text(path) + ")"));
+    }
+    return std::move(opened).value();
 }
 
-int UniqueFd::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-void UniqueFd::reset() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-int UniqueFd::close_checked() {
-    if (fd_ < 0) {
-        return 0;
-    }
-    const int result = ::close(release());
-    return result == 0 ? 0 : errno;
-}
-
-int write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-AssetResult<UniqueFd> open_regular_for_writing(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
-        return kestrova::fail(io_error(errno, path.string()));
-    }
-    struct stat info{};
-    if (::fstat(fd.get(), &info) != 0) {
-        return kestrova::fail(io_error(errno, path.string()));
-    }
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
-        return kestrova::fail(io_error_text("not a regular file of its own (" + path.string() + ")"));
-    }
-    return fd;
-}
-
-int sync_directory(const std::filesystem::path& dir) {
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return errno;
-    }
-    return ::fsync(fd.get()) == 0 ? 0 : errno;
-}
-
-AssetResult<void> create_directories_durably(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> missing;
+AssetResult<void> create_directories_durably(const fs::path& dir) {
+    std::vector<fs::path> missing;
     std::error_code ec;
-    for (auto level = dir; !level.empty() && !std::filesystem::exists(level, ec); level = level.parent_path()) {
+    for (auto level = dir; !level.empty() && !fs::exists(level, ec); level = level.parent_path()) {
         missing.push_back(level);
         if (level == level.parent_path()) {
             break;
         }
     }
-    std::filesystem::create_directories(dir, ec);
+    fs::create_directories(dir, ec);
     if (ec) {
-        return kestrova::fail(io_error(ec.value(), dir.string()));
+        return kestrova::fail(io_error(ec, files::utf8_text(dir)));
     }
     for (const auto& level : missing) {
-        if (const int err = sync_directory(level.parent_path()); err != 0) {
-            return kestrova::fail(io_error(err, level.parent_path().string()));
+        if (const files::Error err = files::flush_folder(level.parent_path()); err != 0) {
+            return kestrova::fail(io_error(err, files::utf8_text(level.parent_path())));
         }
     }
     return {};
 }
 
-AssetResult<void> replace_file(const std::filesystem::path& path, const std::filesystem::path& tempPath,
-                               std::string_view content) {
+AssetResult<void> replace_file(const fs::path& path, const fs::path& tempPath, std::string_view content) {
     return replace_file_with(path, tempPath,
-                             [content](int fd) { return write_all(fd, content.data(), content.size()); });
+                             [content](const Handle& file) { return files::write_all(file, content.data(), content.size()); });
 }
 
-AssetResult<void> replace_file_with(const std::filesystem::path& path, const std::filesystem::path& tempPath,
-                                    const std::function<int(int fd)>& write) {
+AssetResult<void> replace_file_with(const fs::path& path, const fs::path& tempPath,
+                                    const std::function<files::Error(const Handle& file)>& write) {
     auto opened = open_regular_for_writing(tempPath);
     if (!opened) {
         return kestrova::fail(std::move(opened.error()));
     }
-    UniqueFd fd = std::move(opened).value();
-    if (::ftruncate(fd.get(), 0) != 0) {
-        return kestrova::fail(io_error(errno, tempPath.string()));
+    Handle file = std::move(opened).value();
+    const std::string tempText = files::utf8_text(tempPath);
+    if (const files::Error err = files::truncate(file); err != 0) {
+        return kestrova::fail(io_error(err, tempText));
     }
-    if (const int err = write(fd.get()); err != 0) {
-        return kestrova::fail(io_error(err, tempPath.string()));
+    if (const files::Error err = write(file); err != 0) {
+        return kestrova::fail(io_error(err, tempText));
     }
-    if (::fsync(fd.get()) != 0) {
-        return kestrova::fail(io_error(errno, tempPath.string()));
+    if (const files::Error err = files::flush(file); err != 0) {
+        return kestrova::fail(io_error(err, tempText));
     }
-    if (const int err = fd.close_checked(); err != 0) {
-        return kestrova::fail(io_error(err, tempPath.string()));
+    if (const files::Error err = file.close_checked(); err != 0) {
+        return kestrova::fail(io_error(err, tempText));
     }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        return kestrova::fail(io_error(errno, path.string()));
+    if (const files::Error err = files::rename_over(tempPath, path); err != 0) {
+        return kestrova::fail(io_error(err, files::utf8_text(path)));
     }
     // The new content is in place; flushing the folder only makes the rename durable.
-    (void)sync_directory(path.parent_path());
+    (void)files::flush_folder(path.parent_path());
     return {};
-}
-
-std::uint64_t epoch_millis(const struct timespec& time) {
-    if (time.tv_sec < 0) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(time.tv_sec) * 1000U + static_cast<std::uint64_t>(time.tv_nsec) / 1000000U;
 }
 
 } // namespace kestrova::assets

@@ -7,11 +7,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrova::assets {
 
@@ -216,29 +213,26 @@ void append_number(std::string& out, std::uint64_t value) {
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
     // Neither a link nor a pipe planted in its place is read (a pipe would block).
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) {
+    auto file = files::open_for_reading(path);
+    if (!file) {
         return std::nullopt;
     }
-    struct stat info{};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const auto info = files::status(*file);
+    if (!info || info->kind != files::Status::Kind::Regular) {
         return std::nullopt;
     }
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    content.reserve(static_cast<std::size_t>(info->size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const auto got = files::read_some(*file, buffer, sizeof buffer);
+        if (!got) {
             return std::nullopt;
         }
-        if (got == 0) {
+        if (*got == 0) {
             return content;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        content.append(buffer, *got);
     }
 }
 
@@ -314,11 +308,11 @@ bool encode_index_pieces(const LocalIndex& index, std::string& out, std::size_t 
 // megabytes, and it is saved every 200 downloads.
 constexpr std::size_t kSavePiece = 1U << 20;
 
-AssetResult<void> save_index_with(const fs::path& path, const std::function<int(int fd)>& write) {
+AssetResult<void> save_index_with(const fs::path& path, const std::function<files::Error(const Handle& file)>& write) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-        return kestrova::fail(io_error(ec.value(), path.parent_path().string()));
+        return kestrova::fail(io_error(ec, files::utf8_text(path.parent_path())));
     }
     fs::path tempPath = path;
     tempPath += ".tmp";
@@ -344,12 +338,12 @@ void encode_index(const LocalIndex& index, std::string& out) {
 }
 
 AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
-    return save_index_with(path, [&index](int fd) {
+    return save_index_with(path, [&index](const Handle& file) {
         std::string piece;
         piece.reserve(kSavePiece + 4096);
-        int failure = 0;
-        encode_index_pieces(index, piece, kSavePiece, [fd, &failure](std::string& out) {
-            failure = write_all(fd, out.data(), out.size());
+        files::Error failure = 0;
+        encode_index_pieces(index, piece, kSavePiece, [&file, &failure](std::string& out) {
+            failure = files::write_all(file, out.data(), out.size());
             out.clear();
             return failure == 0;
         });
@@ -358,7 +352,9 @@ AssetResult<void> save_index(const fs::path& path, const LocalIndex& index) {
 }
 
 AssetResult<void> save_index_document(const fs::path& path, std::string_view document) {
-    return save_index_with(path, [document](int fd) { return write_all(fd, document.data(), document.size()); });
+    return save_index_with(path, [document](const Handle& file) {
+        return files::write_all(file, document.data(), document.size());
+    });
 }
 
 AssetResult<std::optional<std::string>> installed_version(const AssetsContext& context, const std::string& serverId,
@@ -372,9 +368,8 @@ AssetResult<std::optional<std::string>> installed_version(const AssetsContext& c
         return std::optional<std::string>{};
     }
     // The pack counts as installed only with its Assets.toml in place.
-    struct stat info{};
-    const fs::path marker = pack_dir(*game, pack) / "Assets.toml";
-    if (::stat(marker.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const auto marker = files::status_of(pack_dir(*game, pack) / "Assets.toml");
+    if (!marker || marker->kind != files::Status::Kind::Regular) {
         return std::optional<std::string>{};
     }
     auto path = index_path(context, serverId, pack);
@@ -392,7 +387,7 @@ AssetResult<void> clear_indexes(const AssetsContext& context) {
     std::error_code ec;
     fs::remove_all(*root, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
-        return kestrova::fail(io_error(ec.value(), root->string()));
+        return kestrova::fail(io_error(ec, files::utf8_text(*root)));
     }
     return {};
 }

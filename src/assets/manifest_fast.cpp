@@ -1,12 +1,11 @@
 #include "assets/manifest_fast.hpp"
 
 #include "assets/json_depth.hpp"
+#include "platform/files.hpp"
 
 #include <cstdint>
 #include <cstring>
 #include <simdjson.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace kestrova::assets {
@@ -15,19 +14,6 @@ namespace {
 
 using simdjson::ondemand::json_type;
 namespace ondemand = simdjson::ondemand;
-
-// Maps the whole pages of a fresh allocation in one call. Under a hypervisor
-// each page's first touch traps for several microseconds: for the entries of a
-// 200,000-file manifest (some 3,500 pages) that was a fifth of the decoding.
-// Only a hint: older kernels refuse it and the pages then fault one by one.
-void populate(void* data, std::size_t bytes) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-    if (end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    }
-}
 
 // Reads values in document order without building a tree: only what the
 // manifest keeps is copied out.
@@ -163,7 +149,9 @@ class FastReader {
             return false;
         }
         files.reserve(count);
-        populate(files.data(), count * sizeof(ManifestEntry));
+        // For the entries of a 200,000-file manifest (some 3,500 pages) the
+        // pages' first touches were a fifth of the decoding.
+        files::populate_pages(files.data(), count * sizeof(ManifestEntry));
         for (auto element : array) {
             ondemand::value item;
             if (element.get(item) != simdjson::SUCCESS || !read_entry(item, files.emplace_back())) {

@@ -1,42 +1,39 @@
 #include "assets/pack_flush.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrova::assets {
 
 PackFlush::PackFlush(const std::filesystem::path& packDir, Observer observer)
     : packDir_(packDir), observer_(std::move(observer)) {
-    UniqueFd root(::open(packDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info{};
-    if (!root.valid() || ::fstat(root.get(), &info) != 0) {
-        openError_ = errno == ENOENT ? 0 : errno;
+    auto root = files::open_folder(packDir);
+    if (!root) {
+        openError_ = files::is_not_found(root.error()) ? 0 : root.error();
         return;
     }
-    fileSystems_.push_back({info.st_dev, std::make_shared<const UniqueFd>(std::move(root))});
+    const auto info = files::status(root->handle);
+    if (!info) {
+        openError_ = info.error();
+        return;
+    }
+    fileSystems_.push_back({info->device, std::make_shared<const files::Folder>(std::move(root).value())});
 }
 
-void PackFlush::note_folder(int folder) {
-    struct stat info{};
-    if (::fstat(folder, &info) != 0) {
+void PackFlush::note_folder(const files::SharedFolder& folder) {
+    const auto info = files::status(folder->handle);
+    if (!info) {
         return;
     }
     std::lock_guard lock(mutex_);
-    if (std::ranges::any_of(fileSystems_, [&info](const FileSystem& known) { return known.device == info.st_dev; })) {
+    if (std::ranges::any_of(fileSystems_, [&info](const FileSystem& known) { return known.device == info->device; })) {
         return;
     }
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) {
-        fileSystems_.push_back({info.st_dev, std::make_shared<const UniqueFd>(copy)});
-    }
+    fileSystems_.push_back({info->device, folder});
 }
 
 AssetResult<void> PackFlush::flush() const {
     if (openError_ != 0) {
-        return kestrova::fail(io_error(openError_, packDir_.string()));
+        return kestrova::fail(io_error(openError_, files::utf8_text(packDir_)));
     }
     std::vector<FileSystem> fileSystems;
     {
@@ -44,10 +41,8 @@ AssetResult<void> PackFlush::flush() const {
         fileSystems = fileSystems_;
     }
     for (const auto& fileSystem : fileSystems) {
-        // syncfs waits for every dirty page and inode of the file system and
-        // reports a write-back failure seen since the folder was opened.
-        if (::syncfs(fileSystem.folder->get()) != 0) {
-            return kestrova::fail(io_error(errno, packDir_.string()));
+        if (const files::Error err = files::flush_file_system(*fileSystem.folder); err != 0) {
+            return kestrova::fail(io_error(err, files::utf8_text(packDir_)));
         }
     }
     if (observer_) {

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <sys/types.h>
 #include <vector>
 
 namespace kestrova::assets {
@@ -29,20 +28,20 @@ class PackFlush {
 
     // A folder inside the pack that files go into: remembered when it lies on
     // another file system than the pack folder (a mount point inside the pack).
-    void note_folder(int folder);
+    void note_folder(const files::SharedFolder& folder);
 
     // Makes everything written below the pack so far durable.
     AssetResult<void> flush() const;
 
   private:
     struct FileSystem {
-        dev_t device;
-        std::shared_ptr<const UniqueFd> folder;
+        std::uint64_t device;
+        files::SharedFolder folder;
     };
 
     std::filesystem::path packDir_;
     Observer observer_;
-    int openError_ = 0;
+    files::Error openError_ = 0;
     mutable std::mutex mutex_;
     std::vector<FileSystem> fileSystems_; // the pack folder's first
 };

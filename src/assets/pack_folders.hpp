@@ -18,26 +18,24 @@ namespace kestrova::assets {
 
 class PackFolders {
   public:
-    // `packDir` is an open descriptor of the pack folder (duplicated here).
-    PackFolders(int packDir, std::filesystem::path packPath, PackFlush& packFlush);
+    PackFolders(files::SharedFolder pack, PackFlush& packFlush);
 
     // The folder `relative` to the pack ("" for the pack itself), made first
     // with its missing levels.
-    AssetResult<SharedFd> open(std::string_view relative);
+    AssetResult<files::SharedFolder> open(std::string_view relative);
 
     // The folder `relative` when it is open already; nothing otherwise.
-    SharedFd cached(std::string_view relative);
+    files::SharedFolder cached(std::string_view relative);
 
   private:
     static constexpr std::size_t kMaxOpen = 128; // well below the usual limit of open files
 
-    void remember(std::string_view relative, const SharedFd& folder);
+    void remember(std::string_view relative, const files::SharedFolder& folder);
 
-    std::filesystem::path packPath_;
     PackFlush& packFlush_;
-    SharedFd root_;
+    files::SharedFolder root_;
     std::mutex mutex_;
-    std::unordered_map<std::string, SharedFd> open_;
+    std::unordered_map<std::string, files::SharedFolder> open_;
 };
 
 } // namespace kestrova::assets

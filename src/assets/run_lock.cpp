@@ -1,9 +1,7 @@
 #include "assets/run_lock.hpp"
 
-#include "assets/sha256.hpp"
+#include "common/sha256.hpp"
 
-#include <cerrno>
-#include <sys/file.h>
 
 namespace kestrova::assets {
 
@@ -11,11 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-AssetResult<UniqueFd> lock_file(const fs::path& path) {
+AssetResult<Handle> lock_file(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-        return kestrova::fail(io_error(ec.value(), path.parent_path().string()));
+        return kestrova::fail(io_error(ec, files::utf8_text(path.parent_path())));
     }
     auto opened = open_regular_for_writing(path);
     if (!opened) {
@@ -23,13 +21,12 @@ AssetResult<UniqueFd> lock_file(const fs::path& path) {
     }
     // An open file description of its own per run: two runs of one process
     // exclude each other as two processes do.
-    while (::flock(opened->get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            return kestrova::fail(make_error(code::busy, message::busy));
-        }
-        if (errno != EINTR) {
-            return kestrova::fail(io_error(errno, path.string()));
-        }
+    const auto taken = files::try_lock(*opened);
+    if (!taken) {
+        return kestrova::fail(io_error(taken.error(), files::utf8_text(path)));
+    }
+    if (!*taken) {
+        return kestrova::fail(make_error(code::busy, message::busy));
     }
     return opened;
 }
@@ -41,7 +38,7 @@ std::string folder_key(const fs::path& packDir) {
     if (ec) {
         canonical = packDir.lexically_normal();
     }
-    const std::string text = canonical.string();
+    const std::string text = files::utf8_text(canonical);
     Sha256 digest;
     digest.update(text.data(), text.size());
     return digest.hex_digest();

@@ -21,7 +21,7 @@ class RunLock {
                                         const std::string& pack, const std::filesystem::path& packDir);
 
   private:
-    std::vector<UniqueFd> held_; // closing a descriptor releases its lock
+    std::vector<Handle> held_; // closing a handle releases its lock
 };
 
 } // namespace kestrova::assets

@@ -5,8 +5,8 @@
 
 namespace kestrova::assets {
 
-DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir)
-    : context_(context), pending_(pending), folders_(packDir, context.packDir, context.runIndex.flush),
+DownloadLoop::DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, files::SharedFolder packDir)
+    : context_(context), pending_(pending), folders_(std::move(packDir), context.runIndex.flush),
       packBase_(pack_base_url(context.baseUrl, context.pack)), checkpointer_(context.indexPath, context.runIndex),
       hasher_(LaneHasher::when_faster()),
       // One worker per download the file side can hold at once: most of their

@@ -56,8 +56,7 @@ struct LoopEvent {
 
 class DownloadLoop {
   public:
-    // `packDir` is an open descriptor of the pack folder.
-    DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, int packDir);
+    DownloadLoop(DownloadContext& context, std::vector<ManifestEntry>& pending, files::SharedFolder packDir);
     DownloadLoop(const DownloadLoop&) = delete;
     DownloadLoop& operator=(const DownloadLoop&) = delete;
     ~DownloadLoop();

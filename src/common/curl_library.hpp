@@ -1,6 +1,8 @@
-// libcurl, opened at its first use instead of at process start: the library
-// and what it pulls in (TLS, LDAP, SSH and RTMP stacks) cost the launcher
-// 20–30 ms before `main` on every start, for transfers that come later.
+// libcurl, reached through a table of its functions. Where it is a shared
+// library of the system it is opened at its first use instead of at process
+// start: the library and what it pulls in (TLS, LDAP, SSH and RTMP stacks) cost
+// the launcher 20–30 ms before `main` on every start, for transfers that come
+// later. Where it is linked in, the table simply names its functions.
 #pragma once
 
 #include "common/result.hpp"
@@ -33,9 +35,8 @@ struct Api {
     decltype(&::curl_multi_wakeup) multi_wakeup;
 };
 
-// Opens the shared library `file` and resolves every function of `Api`
-// (no global initialisation). The library stays loaded for the process.
-Result<Api, std::string> open_library(const char* file);
+// The table of this system's libcurl, not yet initialised.
+Result<Api, std::string> system_library();
 
 // The system's libcurl, opened and globally initialised once, on the first
 // call from any thread; afterwards the same answer.

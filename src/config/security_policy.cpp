@@ -1,8 +1,6 @@
 #include "config/security_policy.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
-
+#include "common/sha256.hpp"
 #include "config/url_rules.hpp"
 
 #include <algorithm>
@@ -14,6 +12,22 @@ namespace {
 
 constexpr std::string_view dev_api_http[] = {"http://localhost:3000", "http://127.0.0.1:3000"};
 constexpr std::string_view dev_api_ws[] = {"ws://localhost:3000", "ws://127.0.0.1:3000"};
+
+// Standard base64 with padding, as a policy's hash source is written.
+std::string base64(const Sha256::Digest& bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0U) |
+                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0U);
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += left > 2 ? kAlphabet[group & 63] : '=';
+    }
+    return out;
+}
 
 void add_unique(std::vector<std::string>& sources, std::string source) {
     if (std::find(sources.begin(), sources.end(), source) == sources.end()) {
@@ -99,11 +113,9 @@ std::string policy_for_document(std::string_view policy, std::string_view docume
         if (end == std::string_view::npos) {
             break;
         }
-        unsigned char digest[SHA256_DIGEST_LENGTH];
-        SHA256(reinterpret_cast<const unsigned char*>(document.data() + start), end - start, digest);
-        char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded), digest, SHA256_DIGEST_LENGTH);
-        digests += " 'sha256-" + std::string(encoded) + "'";
+        Sha256 hash;
+        hash.update(document.data() + start, end - start);
+        digests += " 'sha256-" + base64(hash.digest()) + "'";
         start = end + close.size();
     }
     std::string result(policy);

@@ -16,9 +16,7 @@ using testing::write_file;
 namespace fs = std::filesystem;
 
 std::uint64_t mtime_of(const fs::path& path) {
-    struct stat info{};
-    ::stat(path.c_str(), &info);
-    return epoch_millis(info.st_mtim);
+    return files::status_of(path)->modifiedMillis;
 }
 
 std::vector<std::string> paths_of(const std::vector<ManifestEntry>& entries) {

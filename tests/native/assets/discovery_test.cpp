@@ -1,4 +1,5 @@
 #include "assets/context.hpp"
+#include "platform/linux/assets_environment.hpp"
 #include "assets/discovery.hpp"
 #include "test_support.hpp"
 

@@ -163,8 +163,7 @@ TEST_F(Sync, AnUnchangedPackIsNotReadAgain) {
     const auto third = run();
     ASSERT_TRUE(third);
     EXPECT_EQ(third->downloadedFiles, 0U);
-    ::stat(file.c_str(), &info);
-    EXPECT_EQ(index().files.at("deep/er/z.dat").mtimeMs, epoch_millis(info.st_mtim));
+    EXPECT_EQ(index().files.at("deep/er/z.dat").mtimeMs, files::status_of(file)->modifiedMillis);
 }
 
 TEST_F(Sync, DryRunOnlyCountsAndForgetsTheVersion) {

@@ -5,7 +5,7 @@
 
 #include "assets/context.hpp"
 #include "assets/progress.hpp"
-#include "assets/sha256.hpp"
+#include "common/sha256.hpp"
 
 #include <httplib.h>
 

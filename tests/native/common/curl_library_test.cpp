@@ -1,4 +1,4 @@
-#include "common/curl_library.hpp"
+#include "platform/linux/curl_library.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

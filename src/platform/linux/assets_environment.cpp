@@ -1,4 +1,7 @@
+#include "platform/linux/assets_environment.hpp"
+
 #include "assets/context.hpp"
+#include "platform/files.hpp"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -32,6 +35,30 @@ std::optional<fs::path> local_app_data_dir(const char* xdgDataHome, const char* 
         return *base / ".local" / "share" / kAppIdentifier;
     }
     return std::nullopt;
+}
+
+std::vector<fs::path> steam_root_candidates(const fs::path& home) {
+    return {
+        home / ".steam" / "steam",
+        home / ".steam" / "root",
+        home / ".local" / "share" / "Steam",
+        home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+        home / "snap" / "steam" / "common" / ".local" / "share" / "Steam",
+    };
+}
+
+SteamPathSource steam_root_source(fs::path home) {
+    return [home = std::move(home)]() -> std::optional<SteamPathValue> {
+        if (home.empty()) {
+            return std::nullopt;
+        }
+        for (const auto& candidate : steam_root_candidates(home)) {
+            if (const auto info = files::status_of(candidate); info && info->kind == files::Status::Kind::Folder) {
+                return SteamPathValue{SteamPathValue::Kind::String, candidate.string()};
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 AssetsContext AssetsContext::from_environment() {

@@ -1,0 +1,66 @@
+# Third-party libraries as this system provides them, under one set of names:
+#   ext::curl_headers ext::curl_runtime ext::curl ext::brotlidec ext::brotlienc ext::sodium ext::httplib
+#   nlohmann_json::nlohmann_json simdjson::simdjson GTest::gtest GTest::gtest_main
+# and KESTROVA_SYSTEM (linux or windows): the folder of each facility's own side.
+if(WIN32)
+  set(KESTROVA_SYSTEM windows)
+  # Cross-built from Debian's sources by scripts/windows-deps.sh.
+  set(prefix ${KESTROVA_WINDOWS_PREFIX})
+  if(NOT EXISTS ${prefix}/.stamp)
+    message(FATAL_ERROR "No cross-built libraries in ${prefix}: run scripts/windows-deps.sh first")
+  endif()
+  function(kestrova_static_library name)
+    cmake_parse_arguments(arg "" "" "FILES;DEPENDS" ${ARGN})
+    add_library(${name} INTERFACE IMPORTED GLOBAL)
+    list(TRANSFORM arg_FILES PREPEND ${prefix}/lib/)
+    target_link_libraries(${name} INTERFACE ${arg_FILES} ${arg_DEPENDS})
+    target_include_directories(${name} SYSTEM INTERFACE ${prefix}/include)
+  endfunction()
+  kestrova_static_library(ext::curl_headers)
+  target_compile_definitions(ext::curl_headers INTERFACE CURL_STATICLIB)
+  kestrova_static_library(ext::brotlidec FILES libbrotlidec.a libbrotlicommon.a)
+  kestrova_static_library(ext::brotlienc FILES libbrotlienc.a libbrotlicommon.a)
+  kestrova_static_library(ext::curl FILES libcurl.a libz.a DEPENDS ext::curl_headers ext::brotlidec ws2_32 crypt32
+                          secur32 bcrypt advapi32)
+  # Linked in.
+  add_library(ext::curl_runtime ALIAS ext::curl)
+  kestrova_static_library(ext::sodium FILES libsodium.a)
+  target_compile_definitions(ext::sodium INTERFACE SODIUM_STATIC)
+  kestrova_static_library(ext::httplib DEPENDS ws2_32)
+  kestrova_static_library(nlohmann_json::nlohmann_json)
+  kestrova_static_library(GTest::gtest FILES libgtest.a)
+  kestrova_static_library(GTest::gtest_main FILES libgtest_main.a DEPENDS GTest::gtest)
+  kestrova_static_library(GTest::gmock FILES libgmock.a DEPENDS GTest::gtest)
+  # simdjson's single-file form, compiled here.
+  add_library(kestrova_simdjson STATIC ${prefix}/src/simdjson.cpp)
+  target_include_directories(kestrova_simdjson SYSTEM PUBLIC ${prefix}/src)
+  add_library(simdjson::simdjson ALIAS kestrova_simdjson)
+  set(KESTROVA_SYSTEM_LIBRARIES bcrypt)
+  unset(prefix)
+else()
+  set(KESTROVA_SYSTEM linux)
+  find_package(nlohmann_json 3 REQUIRED)
+  # Only the manifest's fast reading uses it; nlohmann stays for every other document.
+  find_package(simdjson REQUIRED)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
+  pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET GLOBAL libcrypto)
+  pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET GLOBAL libbrotlidec)
+  pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET GLOBAL libbrotlienc)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
+  # libcurl is opened at first use: only its headers are needed to build.
+  add_library(ext::curl_headers INTERFACE IMPORTED GLOBAL)
+  target_include_directories(ext::curl_headers INTERFACE ${CURL_INCLUDE_DIRS})
+  # Opened at first use: only the loader is linked.
+  add_library(ext::curl_runtime INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(ext::curl_runtime INTERFACE ${CMAKE_DL_LIBS})
+  add_library(ext::curl ALIAS PkgConfig::CURL)
+  add_library(ext::brotlidec ALIAS PkgConfig::BROTLIDEC)
+  add_library(ext::brotlienc ALIAS PkgConfig::BROTLIENC)
+  add_library(ext::sodium ALIAS PkgConfig::SODIUM)
+  if(KESTROVA_TESTS OR KESTROVA_BENCH)
+    # Debian builds cpp-httplib as a shared library.
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+    add_library(ext::httplib ALIAS PkgConfig::HTTPLIB)
+  endif()
+  set(KESTROVA_SYSTEM_LIBRARIES PkgConfig::CRYPTO)
+endif()
