@@ -1,16 +1,12 @@
-// How the synchroniser finds the user's folders and Steam on Linux.
+// How the synchroniser finds Steam on Linux.
 #pragma once
 
 #include "assets/discovery.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 namespace kestrova::assets {
-
-// $XDG_DATA_HOME (absolute) or ~/.local/share, then the application identifier.
-std::optional<std::filesystem::path> local_app_data_dir(const char* xdgDataHome, const char* home);
 
 // No registry here: the first existing Steam root under `home` (native,
 // Flatpak and Snap installations).

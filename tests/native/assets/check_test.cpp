@@ -4,7 +4,6 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace kestrova::assets {
 namespace {

@@ -1,5 +1,4 @@
 #include "assets/context.hpp"
-#include "platform/linux/assets_environment.hpp"
 #include "assets/discovery.hpp"
 #include "test_support.hpp"
 
@@ -147,28 +146,11 @@ TEST_F(Discovery, GameDirMarkers) {
     write_file(root() / "real.exe", "MZ");
     const fs::path linked = root() / "linked";
     fs::create_directories(linked);
-    fs::create_symlink(root() / "real.exe", linked / "NanosWorld.exe");
+    testing::plant_link(root() / "real.exe", linked / "NanosWorld.exe");
     EXPECT_TRUE(is_game_dir(linked));
     EXPECT_FALSE(is_game_dir(root() / "real.exe"));
     EXPECT_FALSE(is_game_dir(root() / "missing"));
     EXPECT_EQ(pack_dir("/g", "main"), fs::path("/g/Server/Assets/main"));
-}
-
-TEST_F(Discovery, LinuxSteamRoots) {
-    const fs::path home = root() / "home";
-    EXPECT_EQ(steam_root_source(home)(), std::nullopt);
-    fs::create_directories(home / "snap" / "steam" / "common" / ".local" / "share" / "Steam");
-    EXPECT_EQ(steam_root_source(home)()->data, (home / "snap/steam/common/.local/share/Steam").string());
-    fs::create_directories(home / ".local" / "share" / "Steam");
-    EXPECT_EQ(steam_root_source(home)()->data, (home / ".local/share/Steam").string());
-    fs::create_directories(home / ".steam" / "steam");
-    EXPECT_EQ(steam_root_source(home)()->data, (home / ".steam/steam").string());
-}
-
-TEST(LocalAppData, FollowsXdgThenHome) {
-    EXPECT_EQ(local_app_data_dir("/xdg", "/home/u"), fs::path("/xdg/com.kestrova.launcher"));
-    EXPECT_EQ(local_app_data_dir("relative", "/home/u"), fs::path("/home/u/.local/share/com.kestrova.launcher"));
-    EXPECT_EQ(local_app_data_dir(nullptr, "/home/u"), fs::path("/home/u/.local/share/com.kestrova.launcher"));
 }
 
 TEST(Text, TrimAndLossyUtf8) {

@@ -2,7 +2,6 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace kestrova::assets {
 namespace {
@@ -157,6 +156,9 @@ TEST(IndexFiles, PlantedLinksAndPipesAreNeitherFollowedNorWaitedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.plant == Plant::Pipe && !testing::file_system_has_pipes()) {
+            continue;
+        }
         World world;
         const fs::path path = world.dataDir / "assets" / "srv" / "main.json";
         const fs::path victim = world.temp.path() / "victim.json";
@@ -165,8 +167,8 @@ TEST(IndexFiles, PlantedLinksAndPipesAreNeitherFollowedNorWaitedOn) {
         fs::create_directories(path.parent_path());
         const fs::path planted = c.atTemporary ? fs::path(path.string() + ".tmp") : path;
         switch (c.plant) {
-        case Plant::Link: fs::create_symlink(victim, planted); break;
-        case Plant::Pipe: ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0); break;
+        case Plant::Link: testing::plant_link(victim, planted); break;
+        case Plant::Pipe: testing::plant_pipe(planted); break;
         case Plant::HardLink: fs::create_hard_link(victim, planted); break;
         }
         if (c.atTemporary) {

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <set>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 
 namespace kestrova::assets {
@@ -383,8 +382,8 @@ TEST_F(Sync, NeverWritesThroughALinkOutOfThePack) {
     fs::create_directories(outside);
     write_file(outside / "victim.txt", "precious");
     fs::create_directories(pack());
-    fs::create_symlink(outside, pack() / "maps");
-    fs::create_symlink(outside / "victim.txt", pack() / "linked.txt");
+    testing::plant_link(outside, pack() / "maps");
+    testing::plant_link(outside / "victim.txt", pack() / "linked.txt");
     publish({{"maps/x.bin", "payload"}, {"linked.txt", "replaced"}, {"ok.bin", "ok"}});
 
     const auto result = run();
@@ -504,6 +503,9 @@ TEST_F(Sync, APlantedLinkOrPipeAtAPartFileIsAnIoErrorNeverAWriteOutsideOrAHang) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.plant == Plant::Pipe && !testing::file_system_has_pipes()) {
+            continue;
+        }
         World fresh;
         FaultServer files;
         files.serve("/manifest", manifest_json("main", "v1", {{"a.bin", "payload"}}));
@@ -516,8 +518,8 @@ TEST_F(Sync, APlantedLinkOrPipeAtAPartFileIsAnIoErrorNeverAWriteOutsideOrAHang) 
                 return;
             }
             switch (c.plant) {
-            case Plant::Link: fs::create_symlink(victim, part); break;
-            case Plant::Pipe: ::mkfifo(part.c_str(), 0644); break;
+            case Plant::Link: testing::plant_link(victim, part); break;
+            case Plant::Pipe: testing::plant_pipe(part); break;
             case Plant::OtherRunsFile: write_file(part, "theirs"); break;
             }
         });
@@ -683,8 +685,10 @@ TEST_F(Sync, StalePartFilesOfEarlierRunsAreRemovedAtTheStart) {
     write_file(outside / "theirs.kestrova-part", "not the pack's");
     write_file(pack() / "deep/er/z.dat.kestrova-part", "half a file");
     write_file(pack() / "gone/no longer listed.bin.kestrova-part", "left over");
-    ASSERT_EQ(::mkfifo((pack() / "pipe.kestrova-part").c_str(), 0644), 0);
-    fs::create_directory_symlink(outside, pack() / "linked");
+    if (testing::file_system_has_pipes()) {
+        testing::plant_pipe(pack() / "pipe.kestrova-part");
+    }
+    testing::plant_link(outside, pack() / "linked");
     ASSERT_TRUE(run());
     EXPECT_TRUE(part_files(pack()).empty());
     EXPECT_EQ(read_file(outside / "theirs.kestrova-part"), "not the pack's");

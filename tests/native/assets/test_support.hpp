@@ -6,6 +6,7 @@
 #include "assets/context.hpp"
 #include "assets/progress.hpp"
 #include "common/sha256.hpp"
+#include "support/planting.hpp"
 
 #include <httplib.h>
 
@@ -25,6 +26,10 @@
 namespace kestrova::assets::testing {
 
 namespace fs = std::filesystem;
+
+using kestrova::testing::file_system_has_pipes;
+using kestrova::testing::plant_link;
+using kestrova::testing::plant_pipe;
 
 std::string sha256_of(const std::string& content);
 std::string read_file(const fs::path& path);
