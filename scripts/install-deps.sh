@@ -8,7 +8,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ca-certificates curl ccache
   # launcher
-  libwebkit2gtk-4.1-dev libgtk-3-dev libayatana-appindicator3-dev libsecret-1-dev libnotify-dev
+  libwebkit2gtk-4.1-dev libgtk-3-dev libdbusmenu-glib-dev libsecret-1-dev libnotify-dev
   libcurl4-openssl-dev libssl-dev libbrotli-dev libsodium-dev nlohmann-json3-dev libsimdjson-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libx11-dev

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -31,15 +32,26 @@ nlohmann::ordered_json sync_result_json(const SyncResult& result) {
 
 namespace {
 
-// `staleOnDisk` tells whether the index on disk may name an installed version
-// or a file the downloads are about to replace: then it must be rewritten
-// before the first file is.
+// What the index on disk holds, compared with what the check measured.
+struct IndexOnDisk {
+    // It may name an installed version or a file the downloads are about to
+    // replace: then it must be rewritten before the first file is.
+    bool stale = true;
+    // Every measure of the check is named there as it is: each was saved after
+    // a flush point that covered its file, so naming it again needs no flush.
+    bool namesEveryMeasure = false;
+    // Its files are exactly the check's measures.
+    bool sameFiles = false;
+    std::optional<std::string> version;
+};
+
 AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, const fs::path& indexFile,
                                    bool ignorePreviousIndex, const std::atomic<bool>& cancel,
-                                   const ProgressSink& emit, bool& staleOnDisk) {
+                                   const ProgressSink& emit, IndexOnDisk& onDisk) {
     try {
         const LocalIndex previous = ignorePreviousIndex ? LocalIndex{} : load_index(indexFile);
-        staleOnDisk = ignorePreviousIndex || previous.version.has_value();
+        onDisk.stale = ignorePreviousIndex || previous.version.has_value();
+        onDisk.version = previous.version;
         // Only the pending entries matter after the check: the list moves in.
         auto checked = check_pack(packDir, std::move(manifest.files), previous, cancel, emit);
         if (!checked) {
@@ -51,9 +63,16 @@ AssetResult<CheckResult> run_check(const fs::path& packDir, Manifest& manifest, 
         seen.reserve(checked->pending.size());
         std::erase_if(checked->pending,
                       [&seen](const ManifestEntry& entry) { return !seen.insert(entry.path).second; });
-        staleOnDisk = staleOnDisk || std::ranges::any_of(checked->pending, [&previous](const ManifestEntry& entry) {
-                          return previous.files.contains(entry.path);
-                      });
+        onDisk.stale = onDisk.stale || std::ranges::any_of(checked->pending, [&previous](const ManifestEntry& entry) {
+                           return previous.files.contains(entry.path);
+                       });
+        onDisk.namesEveryMeasure = std::ranges::all_of(checked->index.files, [&previous](const auto& measured) {
+            const auto named = previous.files.find(measured.first);
+            return named != previous.files.end() && named->second == measured.second;
+        });
+        // Nothing is known of the file when it was not read.
+        onDisk.sameFiles = !ignorePreviousIndex && onDisk.namesEveryMeasure &&
+                           previous.files.size() == checked->index.files.size();
         return checked;
     } catch (const std::exception& failure) {
         return kestrova::fail(io_error_text(failure.what()));
@@ -93,8 +112,8 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
         return kestrova::fail(std::move(manifest.error()));
     }
 
-    bool staleOnDisk = true;
-    auto checked = run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit, staleOnDisk);
+    IndexOnDisk onDisk;
+    auto checked = run_check(packDir, *manifest, *indexFile, options.ignorePreviousIndex, cancel, emit, onDisk);
     if (!checked) {
         return kestrova::fail(std::move(checked.error()));
     }
@@ -109,14 +128,22 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     }
 
     if (request.dryRun || pending.empty()) {
+        std::optional<std::string> version;
+        if (!request.dryRun) {
+            version = manifest->version;
+        }
+        // A check that changed nothing leaves the disk alone: the background
+        // checks repeat it every few minutes.
+        if (onDisk.sameFiles && onDisk.version == version) {
+            return result;
+        }
         // The check may have measured files an earlier, killed run left
-        // unflushed: the save flushes the pack first.
+        // unflushed: then the save flushes the pack first.
         PackFlush packFlush(packDir, context.afterPackFlush);
         RunIndex runIndex(packFlush);
         runIndex.index = std::move(checked->index);
-        if (!request.dryRun) {
-            runIndex.index.version = manifest->version;
-        }
+        runIndex.index.version = std::move(version);
+        runIndex.measuresUnflushed = !onDisk.namesEveryMeasure;
         if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
             return kestrova::fail(std::move(saved.error()));
         }
@@ -129,6 +156,7 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     PackFlush packFlush(packDir, context.afterPackFlush);
     RunIndex runIndex(packFlush);
     runIndex.index = std::move(checked->index);
+    runIndex.measuresUnflushed = !onDisk.namesEveryMeasure;
     // A file about to be replaced is no longer named: a half-written
     // replacement must never match the old file's measure after a power cut.
     for (const auto& entry : pending) {
@@ -136,7 +164,7 @@ AssetResult<SyncResult> run_sync(const AssetsContext& context, const SyncRequest
     }
     // Should the run be killed, the index must not go on naming the old
     // version over a pack that is part old, part new, nor the old measures.
-    if (staleOnDisk) {
+    if (onDisk.stale) {
         if (auto saved = save_run_index(*indexFile, runIndex); !saved) {
             return kestrova::fail(std::move(saved.error()));
         }

@@ -24,8 +24,11 @@ InstalledBatch take_installed(RunIndex& runIndex) {
 // into place before the flush, so the flush covers it. Files installed while
 // the flush runs wait for the next one. Call with `writeMutex` held.
 AssetResult<void> commit_installed(RunIndex& runIndex, InstalledBatch& batch) {
-    if (auto flushed = runIndex.flush.flush(); !flushed) {
-        return flushed;
+    if (!batch.files.empty() || runIndex.measuresUnflushed) {
+        if (auto flushed = runIndex.flush.flush(); !flushed) {
+            return flushed;
+        }
+        runIndex.measuresUnflushed = false;
     }
     for (auto& [path, entry] : batch.files) {
         runIndex.index.files.insert_or_assign(std::move(path), std::move(entry));

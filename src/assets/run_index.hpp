@@ -11,7 +11,9 @@
 //     the name and the folders of every file the saved index names are durable;
 //   - files measured by the check phase are named only in saves that follow a
 //     flush too (the run's first save comes after one), since an earlier run
-//     that was killed may have left them unflushed;
+//     that was killed may have left them unflushed; unless the index on disk
+//     already names every one of those measures as it is, which it does only
+//     after a flush point that covered them;
 //   - a file about to be replaced stops being named before the download phase
 //     starts (engine.cpp), so a half-written replacement can never match a
 //     measure of the old file.
@@ -46,6 +48,8 @@ struct RunIndex {
     std::uint64_t recorded = 0; // downloads recorded so far
     // Installed files no flush point has covered yet.
     std::vector<std::pair<std::string, IndexEntry>> installed;
+    // The check phase measured files no flush point of a run has covered yet.
+    bool measuresUnflushed = true;
 
     // Checkpoints are written one at a time under this lock, outside `mutex`,
     // so that downloads keep recording while the disk works. Taken before
@@ -60,7 +64,8 @@ struct RunIndex {
 AssetResult<void> write_checkpoint(const std::filesystem::path& indexPath, RunIndex& runIndex,
                                    std::uint64_t completed);
 
-// Flushes the pack, then writes the whole index. Call once no download runs
+// Flushes the pack when the index is about to name something no flush point
+// covered yet, then writes the whole index. Call once no download runs
 // any more; takes the locks itself.
 AssetResult<void> save_run_index(const std::filesystem::path& indexPath, RunIndex& runIndex);
 

@@ -164,6 +164,27 @@ bool opener_allows(std::string_view url) {
     return false;
 }
 
+std::string opener_form(std::string_view url) {
+    if (!url.starts_with("steam:")) {
+        return std::string(url);
+    }
+    constexpr std::string_view never_in_urls = " \"<>^`{|}";
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || never_in_urls.find(c) != std::string_view::npos) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> opener_refusal(std::string_view url) {
     if (url.size() > max_opened_url_length) {
         return std::string(url_too_long_text);

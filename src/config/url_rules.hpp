@@ -35,6 +35,13 @@ bool has_origin(std::string_view url, std::string_view origin);
 // development paths with dot segments (plain or percent-encoded).
 bool opener_allows(std::string_view url);
 
+// The form of `url` handed to the system's handler. Steam takes its launch
+// arguments in the URL as written, spaces included, which a URL cannot carry:
+// in a steam URL, spaces, other characters that URLs never hold and bytes
+// outside ASCII are percent-encoded. Control characters and backslashes are
+// left for the allow-list to refuse; other URLs are returned as they are.
+std::string opener_form(std::string_view url);
+
 // Longer URLs are never handed to another program.
 inline constexpr std::size_t max_opened_url_length = 4096;
 inline constexpr const char* url_too_long_text = "Lien trop long (4096 caractères au plus)";

@@ -235,10 +235,11 @@ void ShellOperations::call(const std::string& operation, const json& args, bridg
 }
 
 Result<void, std::string> ShellOperations::open_url(const std::string& url) {
-    if (auto refusal = config::opener_refusal(url)) {
+    const std::string handed = config::opener_form(url);
+    if (auto refusal = config::opener_refusal(handed)) {
         return fail(std::move(*refusal));
     }
-    return services_.opener.open(url);
+    return services_.opener.open(handed);
 }
 
 void ShellOperations::deliver_deep_link(std::string url) {

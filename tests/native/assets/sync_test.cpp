@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -662,6 +663,53 @@ TEST_F(Sync, TheIndexNamesOnlyFilesAFlushPointCovered) {
         EXPECT_GE(watch.flushes(), 1U);
         EXPECT_EQ(watch.faults(), std::vector<std::string>{});
     }
+}
+
+// The background checks repeat a dry run every few minutes: one that finds
+// what the index already says must neither flush the pack's file systems nor
+// rewrite the index.
+TEST_F(Sync, ACheckThatChangesNothingLeavesTheDiskAlone) {
+    publish(kPack);
+    ASSERT_TRUE(run());
+    std::size_t flushes = 0;
+    world.context.afterPackFlush = [&flushes] { ++flushes; };
+    const auto index_inode = [this] {
+        struct stat info{};
+        EXPECT_EQ(::stat(index_file().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    struct Step {
+        std::string name;
+        bool dryRun;
+        std::function<void()> before;
+        std::size_t flushes;
+        bool rewritten;
+        std::optional<std::string> version;
+    };
+    const fs::path touched = pack() / "deep/er/z.dat";
+    const std::vector<Step> steps = {
+        {"a dry run forgets the version; its files are already named", true, [] {}, 0, true, std::nullopt},
+        {"the same dry run again", true, [] {}, 0, false, std::nullopt},
+        {"and again", true, [] {}, 0, false, std::nullopt},
+        {"a run with nothing to download records the version", false, [] {}, 0, true, "v1"},
+        {"the same run again", false, [] {}, 0, false, "v1"},
+        // A new measure must be covered by a flush before the index names it.
+        {"a dry run after a file was rewritten with the same bytes", true,
+         [&touched] { write_file(touched, "zzz"); }, 1, true, std::nullopt},
+        {"a file that lost its content", true, [&touched] { write_file(touched, "z"); }, 0, true, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        flushes = 0;
+        const auto inode = index_inode();
+        const auto result = run(step.dryRun);
+        ASSERT_TRUE(result) << result.error().text();
+        EXPECT_EQ(flushes, step.flushes);
+        EXPECT_EQ(index_inode() != inode, step.rewritten);
+        EXPECT_EQ(index().version, step.version);
+    }
+    EXPECT_EQ(index().files.size(), kPack.size() - 1) << "the shortened file is no longer named";
 }
 
 TEST_F(Sync, ASlowDripIsAbandonedAsAStall) {

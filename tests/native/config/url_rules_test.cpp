@@ -4,6 +4,7 @@
 
 using kestrova::config::has_origin;
 using kestrova::config::opener_allows;
+using kestrova::config::opener_form;
 using kestrova::config::opener_refusal;
 using kestrova::config::origin_of;
 
@@ -77,4 +78,34 @@ TEST(UrlRules, OpenerRefusalsEchoAtMostAShortPrefix) {
     EXPECT_TRUE(opener_allows(at_cap));
     EXPECT_EQ(opener_refusal(at_cap + "x"), "Lien trop long (4096 caractères au plus)");
     EXPECT_FALSE(opener_allows(at_cap + "x"));
+}
+
+TEST(UrlRules, SteamUrlsAreHandedOverPercentEncoded) {
+    struct Case {
+        const char* url;
+        const char* handed;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // launch arguments as the service writes them
+        {"steam://run/1841660//+connect 127.0.0.1:7777", "steam://run/1841660//+connect%20127.0.0.1:7777", true},
+        {"steam://run/1841660//--connect \"Horizon RP\" {x|y}", "steam://run/1841660//--connect%20%22Horizon%20RP%22%20%7Bx%7Cy%7D",
+         true},
+        {"steam://run/1841660//--name=Éloïse", "steam://run/1841660//--name=%C3%89lo%C3%AFse", true},
+        // already encoded: never encoded twice
+        {"steam://run/1841660//--connect%20203.0.113.10%3A7777/", "steam://run/1841660//--connect%20203.0.113.10%3A7777/",
+         true},
+        // still refused: control characters, backslashes, credentials
+        {"steam://run/1\n//x", "steam://run/1\n//x", false},
+        {"steam://run/1\\x y", "steam://run/1\\x%20y", false},
+        {"steam://a b@connect/1.2.3.4", "steam://a%20b@connect/1.2.3.4", false},
+        // other schemes are handed over as written
+        {"https://kestrova.fr/a b", "https://kestrova.fr/a b", false},
+        {"Steam://run/1 2", "Steam://run/1 2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(opener_form(c.url), c.handed);
+        EXPECT_EQ(opener_allows(opener_form(c.url)), c.allowed);
+    }
 }

@@ -112,7 +112,10 @@ async function trayOf(pid) {
     spawnSync('gdbus', ['call', '--session', '--dest', dest, '--object-path', menuPath, '--method',
       'com.canonical.dbusmenu.Event', '--', String(entry.id), 'clicked', '<0>', '0']);
   };
-  return { title: property('Title'), labels: entries.map((e) => e.label), click };
+  // A left click on the icon, as the tray host reports it.
+  const activate = () => gdbus(['--dest', dest, '--object-path', item, '--method', 'org.kde.StatusNotifierItem.Activate',
+    '--', '0', '0']);
+  return { title: property('Title'), tooltip: property('ToolTip'), labels: entries.map((e) => e.label), click, activate };
 }
 
 test('the tray menu quits with status 0, writing the window position', async () => {
@@ -121,6 +124,7 @@ test('the tray menu quits with status 0, writing the window position', async () 
   try {
     const tray = await trayOf(launcher.pid);
     assert.match(tray.title, /'Kestrova Launcher'/);
+    assert.match(tray.tooltip, /^\(<\('', @a\(iiay\) \[\], 'Kestrova Launcher', ''\)>,\)/);
     assert.deepEqual(tray.labels, ['Ouvrir Kestrova', 'Quitter']);
 
     const id = await waitFor(visibleWindow, 15000, 'the window');
@@ -180,8 +184,13 @@ test('closing: the interface hides the window with close to tray on, otherwise t
     await waitFor(() => !visibleWindow(), 10000, 'the window to hide');
     await sleep(500);
     assert.ok(alive(pid), 'the launcher keeps running in the tray');
+    tray.activate();
+    await waitFor(visibleWindow, 10000, 'a left click on the icon to bring the window back');
+
+    await session.execute(`window.__KESTROVA_BRIDGE__.invoke('window:close'); return null;`);
+    await waitFor(() => !visibleWindow(), 10000, 'the window to hide again');
     tray.click('Ouvrir Kestrova');
-    await waitFor(visibleWindow, 10000, 'the window to come back from the tray');
+    await waitFor(visibleWindow, 10000, 'the window to come back from the tray menu');
 
     await setCloseToTray(session, false);
     await session.execute(`window.__KESTROVA_BRIDGE__.invoke('window:close'); return null;`);

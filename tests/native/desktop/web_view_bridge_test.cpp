@@ -268,6 +268,15 @@ TEST_F(WebViewBridge, RejectionsAreSingleStrings) {
     EXPECT_TRUE(opener_.opened.empty());
 }
 
+TEST_F(WebViewBridge, SteamLaunchUrlsReachTheOpenerPercentEncoded) {
+    // The launch instruction's arguments as the service may write them.
+    EXPECT_EQ(rejection("opener:open-url", "{url: 'steam://run/1841660//+connect 127.0.0.1:7777'}"), "resolved");
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{"steam://run/1841660//+connect%20127.0.0.1:7777"});
+    EXPECT_EQ(rejection("opener:open-url", "{url: 'https://kestrova.fr/a b'}"),
+              "Not allowed to open URL https://kestrova.fr/a b");
+    EXPECT_EQ(opener_.opened.size(), 1U);
+}
+
 TEST_F(WebViewBridge, ContentSecurityPolicyBlocksInlineScripts) {
     EXPECT_EQ(js("return [window.inlineRan === undefined, window.externalRan === true];"),
               nlohmann::json::array({true, true}));
