@@ -18,6 +18,9 @@ packages=(
   dpkg-dev fakeroot lintian
   # benchmark peers and fuzzing
   aria2 clang libclang-rt-14-dev python3
+  # the Windows build: cross-compiler, Wine to run its tests, and what the
+  # cross-built libraries need to build from their Debian sources
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 libz-mingw-w64-dev autoconf automake libtool
   # interface and stand-in service
   nodejs npm
 )

@@ -340,6 +340,9 @@ AssetResult<void> validate_manifest(const Manifest& manifest, const std::string&
         if (!valid_manifest_path(entry.path) || !valid_sha256_hex(entry.digest)) {
             return invalid(message::bad_manifest);
         }
+        if (const auto problem = windows_name_problem(entry.path)) {
+            return invalid("chemin impossible sous Windows (" + std::string(*problem) + ") : " + entry.path);
+        }
     }
     // One file per path, also where the file system ignores letter case: two
     // entries for one file would share its destination and temporary file.

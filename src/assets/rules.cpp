@@ -1,7 +1,9 @@
 #include "assets/rules.hpp"
 
-#include <locale.h>
-#include <wctype.h>
+#include "platform/files.hpp"
+
+#include <algorithm>
+#include <string>
 
 namespace kestrova::assets {
 
@@ -37,9 +39,7 @@ char32_t next_upper(std::string_view text, std::size_t& at) {
     if (point > 0xFFFF) {
         return point;
     }
-    // Unicode's simple upper-case mapping, whatever the process's own locale.
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return unicode != locale_t{} ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(point), unicode)) : point;
+    return files::name_upper(point);
 }
 
 } // namespace
@@ -86,6 +86,47 @@ bool valid_manifest_path(std::string_view text) {
         segmentStart = false;
     }
     return !segmentStart; // no trailing slash
+}
+
+namespace {
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+bool reserved_device_name(std::string_view segment) {
+    // The part before the first dot names the device, whatever follows.
+    std::string_view base = segment.substr(0, segment.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.remove_suffix(1);
+    }
+    std::string upper;
+    for (char c : base) {
+        upper += ascii_upper(c);
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") {
+        return true;
+    }
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+           upper[3] <= '9';
+}
+
+} // namespace
+
+std::optional<std::string_view> windows_name_problem(std::string_view path) {
+    if (path.find_first_of("<>\"|?*") != std::string_view::npos) {
+        return "caractère interdit";
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (!segment.empty() && (segment.back() == '.' || segment.back() == ' ')) {
+            return "nom terminé par un point ou une espace";
+        }
+        if (reserved_device_name(segment)) {
+            return "nom réservé";
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 bool valid_sha256_hex(std::string_view text) {

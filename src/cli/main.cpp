@@ -4,17 +4,17 @@
 #include "assets/commands.hpp"
 #include "assets/engine.hpp"
 #include "assets/manifest.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,7 +66,8 @@ Output:
   Ctrl-C cancels a running check or sync cleanly (temporary files are removed).
 
 Exit status: 0 success, 1 failure, 2 usage error, 3 cancelled.
-Indexes live in $XDG_DATA_HOME/com.kestrova.launcher/assets (or ~/.local/share/...).
+Indexes live in the user's local data folder, under com.kestrova.launcher/assets
+($XDG_DATA_HOME or ~/.local/share on Linux, %LOCALAPPDATA% on Windows).
 )";
 
 struct Arguments {
@@ -75,13 +76,13 @@ struct Arguments {
     std::vector<std::string> positional;
 };
 
-std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& problem) {
+std::optional<Arguments> parse_arguments(const std::vector<std::string>& words, std::string& problem) {
     static const std::vector<std::string> valued = {"--server",     "--pack",           "--manifest",
                                                     "--base-url",   "--game-dir",       "--api-token-file",
                                                     "--download-token-file"};
     Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
         if (word == "--help" || word == "-h") {
             arguments.command = "help";
             return arguments;
@@ -95,8 +96,8 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& pro
             }
             if (equals != std::string::npos) {
                 arguments.options[name] = word.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                arguments.options[name] = argv[++i];
+            } else if (i + 1 < words.size()) {
+                arguments.options[name] = words[++i];
             } else {
                 problem = "option " + name + " needs a value";
                 return std::nullopt;
@@ -111,7 +112,7 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& pro
 }
 
 std::optional<std::string> read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(kestrova::files::utf8_path(path), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
@@ -141,21 +142,6 @@ std::optional<std::string> option(const Arguments& arguments, const std::string&
 int usage_error(const std::string& problem) {
     std::cerr << "kestrova-sync: " << problem << "\nTry 'kestrova-sync --help'.\n";
     return kExitUsage;
-}
-
-// Ctrl-C and SIGTERM set the run's cancel flag from a dedicated thread, so no
-// signal handler touches shared state.
-void cancel_on_signals(std::shared_ptr<std::atomic<bool>> cancel) {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals, cancel = std::move(cancel)] {
-        int received = 0;
-        sigwait(&signals, &received);
-        cancel->store(true);
-    }).detach();
 }
 
 int run_pack(const Arguments& arguments, bool dryRun, bool rereadAll) {
@@ -197,7 +183,7 @@ int run_pack(const Arguments& arguments, bool dryRun, bool rereadAll) {
     }
 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
-    cancel_on_signals(cancel);
+    kestrova::platform::cancel_on_interrupt(cancel);
     std::mutex outputMutex;
     const ProgressSink emit = [&outputMutex](const AssetProgress& event) {
         const std::string line = progress_json(event).dump() + "\n";
@@ -244,8 +230,9 @@ int game_dir(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kestrova::platform::use_plain_output();
     std::string problem;
-    const auto arguments = parse_arguments(argc, argv, problem);
+    const auto arguments = parse_arguments(kestrova::platform::utf8_arguments(argc, argv), problem);
     if (!arguments) {
         return usage_error(problem);
     }

@@ -125,6 +125,10 @@ void expect_sequential_reads(const Handle& file);
 // taken, false when another holder has it. Closing the handle releases it.
 Result<bool, Error> try_lock(const Handle& file);
 
+// A letter of the Basic Multilingual Plane upper-cased as a case-insensitive
+// file system compares names (Unicode's simple mapping, whatever the locale).
+char32_t name_upper(char32_t point);
+
 // The system's description of an error.
 std::string describe(Error error);
 bool is_not_found(Error error);

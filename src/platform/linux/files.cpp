@@ -4,10 +4,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 namespace kestrova::files {
 
@@ -259,6 +261,11 @@ Result<bool, Error> try_lock(const Handle& file) {
         }
     }
     return true;
+}
+
+char32_t name_upper(char32_t point) {
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return unicode != locale_t{} ? static_cast<char32_t>(::towupper_l(static_cast<wint_t>(point), unicode)) : point;
 }
 
 std::string describe(Error error) { return std::strerror(error); }

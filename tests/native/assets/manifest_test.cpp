@@ -215,6 +215,36 @@ TEST(ManifestValidation, PackPathsAndDigests) {
     EXPECT_EQ(undecodable.error().text(), "invalid_manifest: error decoding response body: missing field `pack`");
 }
 
+TEST(ManifestValidation, PathsAWindowsFileSystemCannotHoldAreRefusedEverywhere) {
+    const auto text = [](const std::string& path) {
+        return R"({"pack":"main","version":"v","files":[[")" + path + R"(",1,")" + std::string(kDigest) + R"("]]})";
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {"maps/CON", "nom réservé"},
+        {"maps/con.txt", "nom réservé"},
+        {"Aux/readme", "nom réservé"},
+        {"lpt9.log", "nom réservé"},
+        {"COM1 .dat", "nom réservé"},
+        {"maps/name.", "nom terminé par un point ou une espace"},
+        {"maps /x", "nom terminé par un point ou une espace"},
+        {"what?.txt", "caractère interdit"},
+        {"a<b", "caractère interdit"},
+        {"pipe|name", "caractère interdit"},
+        {"star*", "caractère interdit"},
+        {"say\\\"hi\\\"", "caractère interdit"},
+    };
+    for (const auto& [path, reason] : refused) {
+        const auto parsed = parse_manifest(text(path), "main");
+        ASSERT_FALSE(parsed) << path;
+        EXPECT_EQ(parsed.error().code, "invalid_manifest") << path;
+        EXPECT_NE(parsed.error().message.find("impossible sous Windows (" + reason + ")"), std::string::npos)
+            << parsed.error().message;
+    }
+    for (const std::string fine : {"console/CONSOLE.txt", "COM10", "maps/nul-zone", "LPT", "é/à b.txt"}) {
+        EXPECT_TRUE(parse_manifest(text(fine), "main")) << fine;
+    }
+}
+
 TEST(ManifestValidation, EveryEntryIsAFileOfItsOwnAndTheTotalFits) {
     struct Entry {
         std::string path;
