@@ -3,6 +3,7 @@ import { useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { DialogFrame } from '../shell/elements/Dialog';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Tooltip } from '../shell/elements/Tooltip';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { useActiveTheme } from '../shell/theme/ActiveTheme';
@@ -130,6 +131,8 @@ export function SuiviPage() {
           <div className="space-y-2">
             {tickets.isPending ? (
               [0, 1, 2, 3].map((index) => <div key={index} className="h-12 animate-pulse rounded-xl bg-white/[0.05]" />)
+            ) : tickets.isError && !tickets.data ? (
+              <QueryErrorState query={tickets} />
             ) : shown.length === 0 ? (
               <p className="py-8 text-center text-[13px] text-ink-muted">{t(search.trim() !== '' ? 'bc.suivi.noResults' : 'bc.suivi.empty')}</p>
             ) : (
