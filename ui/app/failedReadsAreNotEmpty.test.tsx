@@ -177,3 +177,21 @@ describe('a failed read', () => {
     await waitFor(() => expect(screen.queryByText(serviceMessage)).toBeNull());
   });
 });
+
+describe('the tracking page whose categories failed to load', () => {
+  it('says so on its disabled request button instead of calling requests closed', async () => {
+    uiStore.setState({ activeServerSlug: 'origin' });
+    server.use(
+      http.get(api('/servers'), () => HttpResponse.json([serverFixture('s1', 'origin', 'Origin RP')])),
+      http.get(api('/tickets'), () => HttpResponse.json([])),
+      http.get(api('/tickets/categories'), () => HttpResponse.json({ error: 'internal_error', message: serviceMessage }, { status: 500 })),
+    );
+    renderApp({ entries: ['/suivi'] });
+    const request = await screen.findByRole('button', { name: 'Demande de suivi' });
+    await waitFor(() => expect(request).toBeDisabled());
+    // The disabled button sits in a focusable wrapper that carries the tooltip.
+    for (let step = 0; step < 30 && document.activeElement !== request.parentElement; step += 1) await userEvent.tab();
+    expect((await screen.findAllByText(serviceMessage)).length).toBeGreaterThan(0);
+    expect(screen.queryByText("Les demandes de suivi ne sont pas encore ouvertes.")).toBeNull();
+  });
+});

@@ -2,6 +2,7 @@ import { Plus, Search, Send } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
+import { errorText } from '../api/apiError';
 import { DialogFrame } from '../shell/elements/Dialog';
 import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Tooltip } from '../shell/elements/Tooltip';
@@ -121,7 +122,8 @@ export function SuiviPage() {
               <input type="search" value={search} onChange={(e) => setSearch(e.target.value)} placeholder={t('bc.search')} className={`${fieldClass} pl-9`} />
             </div>
             {category === undefined ? (
-              <Tooltip label={t('bc.suivi.noCategory')}>
+              // A failed read of the categories says so: it does not mean requests are closed.
+              <Tooltip label={categories.isError && !categories.data ? errorText(categories.error, t) : t('bc.suivi.noCategory')}>
                 <span tabIndex={0}>{newButton}</span>
               </Tooltip>
             ) : (
