@@ -1,10 +1,12 @@
 // The one error body of every failed answer.
-import { oneOf, record, Type, type Static } from './schema';
-import { serviceErrorCodes } from './values';
+import { record, Type, type Static } from './schema';
 
-/** What the service answers a failure with: a code, a French sentence for the user and any details. */
+/**
+ * What the service answers a failure with: a machine code, a French sentence for the user and any
+ * details. The code is any text: the codes a client acts on are named where it acts on them.
+ */
 export const ApiErrorBody = record({
-  error: oneOf(serviceErrorCodes),
+  error: Type.String(),
   message: Type.Optional(Type.String()),
   details: Type.Optional(Type.Unknown()),
 });

@@ -47,10 +47,10 @@ export const ShopOverview = record({
 export type ShopOverview = Static<typeof ShopOverview>;
 
 /**
- * `balance` in KCoins, negative after a refund of coins already spent. `revision` counts the
- * wallet's movements: of two copies, the one with the higher revision is the newer.
+ * `balance` in KCoins, negative after a refund of coins already spent. Nothing tells two copies
+ * apart by age: the last one received is the current balance.
  */
-export const Wallet = record({ balance: Type.Integer(), revision: Count });
+export const Wallet = record({ balance: Type.Integer() });
 export type Wallet = Static<typeof Wallet>;
 
 export const WalletTransaction = record({

@@ -54,7 +54,6 @@ export const serviceErrorCodes = [
   'rules_pending',
   'whitelist_required',
   'order_not_pending',
-  'idempotency_conflict',
   'applications_closed',
   'application_locked',
   'invalid_application_state',

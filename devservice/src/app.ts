@@ -92,7 +92,7 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
   void app.register(cors, {
     origin: (origin, callback) => callback(null, origin !== undefined && options.allowedOrigins.includes(origin)),
     methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE'],
-    allowedHeaders: ['Authorization', 'Content-Type', 'Idempotency-Key'],
+    allowedHeaders: ['Authorization', 'Content-Type'],
     credentials: false,
     maxAge: 600,
     strictPreflight: true,

@@ -1,4 +1,4 @@
-import { endpoints, realtimePayloads, type Endpoint, type EndpointName, type TSchema } from '@kestrova/contracts';
+import { endpoints, realtimeEventNames, realtimePayloads, type Endpoint, type EndpointName, type TSchema } from '@kestrova/contracts';
 import { FormatRegistry } from '@sinclair/typebox';
 import { Value } from '@sinclair/typebox/value';
 import type { InjectOptions } from 'fastify';
@@ -195,8 +195,12 @@ describe('API contract', () => {
       }
     }
 
+    // A paid order moves the order and the wallet, whose events no API call above pushes.
+    const session = (await service.app.inject(asPlayer('POST', '/shop/checkout', { packId: 'pack-premium', withdrawalWaiver: true })(service, player))).json();
+    await service.app.inject({ method: 'POST', url: new URL(session.url).pathname, headers: { 'content-type': 'application/x-www-form-urlencoded' }, payload: 'outcome=pay' });
+
     const events = service.ctx.realtime.events();
-    assert.ok(events.length > 0, 'the calls pushed realtime events');
+    assert.deepEqual(new Set(events.map(({ event }) => event)), new Set(realtimeEventNames), 'every event was pushed at least once');
     for (const { event, payload } of events) assert.deepEqual(departures(realtimePayloads[event], payload), [], event);
 
     // A route served without a call here would go unchecked.

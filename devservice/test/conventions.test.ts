@@ -79,7 +79,8 @@ describe('cross-origin calls', () => {
       assert.equal(preflight.statusCode, 204, origin);
       assert.equal(preflight.headers['access-control-allow-origin'], origin);
       assert.match(String(preflight.headers['access-control-allow-methods']), /POST/);
-      assert.match(String(preflight.headers['access-control-allow-headers']), /Authorization/i);
+      // Only the headers every client of the service sends: a client that adds its own fails here as it would elsewhere.
+      assert.equal(String(preflight.headers['access-control-allow-headers']).toLowerCase(), 'authorization, content-type');
       assert.equal(preflight.headers['access-control-allow-credentials'], undefined);
       const call = await service.app.inject({ url: '/launcher/appearance', headers: { origin } });
       assert.equal(call.headers['access-control-allow-origin'], origin);

@@ -15,12 +15,12 @@ async function signedIn(account: string = USER_IDS.player) {
   return { service, token: accessToken };
 }
 
-function checkout(service: Service, token: string, body: object, requestKey?: string, origin?: string): Promise<LightMyRequestResponse> {
+function checkout(service: Service, token: string, body: object, origin?: string): Promise<LightMyRequestResponse> {
   return service.app.inject({
     method: 'POST',
     url: '/shop/checkout',
     payload: { withdrawalWaiver: true, ...body },
-    headers: { ...authHeader(token), ...(requestKey ? { 'idempotency-key': requestKey } : {}), ...(origin ? { origin } : {}) },
+    headers: { ...authHeader(token), ...(origin ? { origin } : {}) },
   });
 }
 
@@ -125,41 +125,15 @@ describe('checkout and the payment page', () => {
     assert.equal(eventsOf(service, 'wallet:updated').length, 0);
   });
 
-  it('answers a repeated request key with the first order, and refuses the key for another purchase', async () => {
-    const { service, token } = await signedIn();
-    const first = await checkout(service, token, { packId: 'pack-elite' }, 'purchase-key-0001');
-    const again = await checkout(service, token, { packId: 'pack-elite' }, 'purchase-key-0001');
-    assert.deepEqual(again.json(), first.json());
-    const other = await checkout(service, token, { packId: 'pack-legende' }, 'purchase-key-0001');
-    assert.equal(other.statusCode, 409);
-    assert.equal(other.json().error, 'idempotency_conflict');
-    const unkeyed = [await checkout(service, token, { packId: 'pack-elite' }), await checkout(service, token, { packId: 'pack-elite' })];
-    assert.notEqual(unkeyed[0].json().orderId, unkeyed[1].json().orderId);
-
-    // The same key from another player is that player's own purchase.
-    const { accessToken: officer } = await signIn(service, USER_IDS.officer);
-    const theirs = await checkout(service, officer, { packId: 'pack-elite' }, 'purchase-key-0001');
-    assert.notEqual(theirs.json().orderId, first.json().orderId);
-
-    // Paying the order, then checking out again with its key, credits nothing more.
-    const before = await balanceOf(service, token);
-    await submitPayment(service, first.json().url, 'pay');
-    const late = await checkout(service, token, { packId: 'pack-elite' }, 'purchase-key-0001');
-    assert.equal(late.json().orderId, first.json().orderId);
-    await submitPayment(service, late.json().url, 'pay');
-    assert.equal(await balanceOf(service, token), before + 6750);
-  });
-
   it('refuses checkouts the service cannot honour', async () => {
     const { service, token } = await signedIn();
-    const cases: [object, string | undefined, number, string][] = [
-      [{ packId: 'pack-inconnu' }, undefined, 404, 'not_found'],
-      [{ packId: 'pack-elite', withdrawalWaiver: false }, undefined, 400, 'invalid_request'],
-      [{ packId: 'pack-elite', returnTo: 'mobile' }, undefined, 400, 'invalid_request'],
-      [{ packId: 'pack-elite' }, 'a b', 400, 'invalid_request'],
+    const cases: [object, number, string][] = [
+      [{ packId: 'pack-inconnu' }, 404, 'not_found'],
+      [{ packId: 'pack-elite', withdrawalWaiver: false }, 400, 'invalid_request'],
+      [{ packId: 'pack-elite', returnTo: 'mobile' }, 400, 'invalid_request'],
     ];
-    for (const [body, key, status, code] of cases) {
-      const answer = await checkout(service, token, body, key);
+    for (const [body, status, code] of cases) {
+      const answer = await checkout(service, token, body);
       assert.equal(answer.statusCode, status, JSON.stringify(body));
       assert.equal(answer.json().error, code, JSON.stringify(body));
     }
@@ -167,7 +141,7 @@ describe('checkout and the payment page', () => {
 
   it('sends a web checkout back to the page it came from', async () => {
     const { service, token } = await signedIn();
-    const session = (await checkout(service, token, { packId: 'pack-elite', returnTo: 'web' }, undefined, 'http://localhost:4173')).json();
+    const session = (await checkout(service, token, { packId: 'pack-elite', returnTo: 'web' }, 'http://localhost:4173')).json();
     const answer = await submitPayment(service, session.url, 'pay');
     assert.equal(answer.headers.location, `http://localhost:4173/#/shop/orders/${session.orderId}`);
   });
@@ -255,7 +229,7 @@ describe('wallet', () => {
       assert.equal(seen[index].balanceAfter, seen[index + 1].balanceAfter + seen[index].amount, seen[index].id);
     }
     const wallet = (await getAuthed(service, '/me/wallet', token)).json();
-    assert.deepEqual(wallet, { balance: seen[0].balanceAfter, revision: seen.length });
+    assert.deepEqual(wallet, { balance: seen[0].balanceAfter });
     const bad = await getAuthed(service, '/me/wallet/transactions?cursor=bm9wZQ', token);
     assert.equal(bad.json().error, 'invalid_cursor');
   });

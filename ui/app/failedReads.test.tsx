@@ -13,7 +13,7 @@ const failure = (status: number) => HttpResponse.json({ error: status === 404 ? 
 // With Origin RP active, pages that the server's skin dresses show their themed form.
 const frameReadsWith = (servers: unknown[]) => [
   http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json(servers)),
-  http.get(`${apiBaseUrl}/launcher/appearance`, () => HttpResponse.json({ backgroundUrl: null })),
+  http.get(`${apiBaseUrl}/launcher/appearance`, () => HttpResponse.json({ loginImageUrl: null, loginImageFocusX: 50, loginImageFocusY: 50 })),
 ];
 const frameReads = frameReadsWith([]);
 const themedFrameReads = frameReadsWith([serverFixture('s1', 'origin', 'Origin RP')]);

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { queryKeys } from '../api/queryKeys';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { Toggle } from '../shell/elements/Toggle';
 import { showToast } from '../shell/toasts/toastStore';
@@ -29,6 +30,7 @@ export function NotificationPreferences() {
     }),
   );
 
+  if (prefs.isError && !prefs.data) return <QueryErrorState query={prefs} />;
   return (
     <div>
       <table className="w-full border-separate border-spacing-0 text-left">

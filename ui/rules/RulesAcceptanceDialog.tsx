@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { DialogFrame } from '../shell/elements/Dialog';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { MarkdownView } from '../shell/markdown/MarkdownView';
 import { ChangelogBox, useVersionLine } from './RulebookParts';
@@ -50,6 +51,8 @@ export function RulesAcceptanceDialog({ rulebookId, onClose }: RulesAcceptanceDi
           {version?.changelog ? <ChangelogBox changelog={version.changelog} /> : null}
           <MarkdownView text={loaded.content} />
         </div>
+      ) : rulebook.isError ? (
+        <QueryErrorState query={rulebook} className="my-2" />
       ) : (
         <div className="space-y-3 py-2">
           <Skeleton className="h-5 w-2/5" />

@@ -18,7 +18,7 @@ describe('service outage during a session', () => {
         listRequests += 1;
         return serviceUp ? HttpResponse.json([serverFixture('s1', 'alpha', 'Alpha')]) : down();
       }),
-      http.get(`${apiBaseUrl}/launcher/appearance`, () => (serviceUp ? HttpResponse.json({ backgroundUrl: null }) : down())),
+      http.get(`${apiBaseUrl}/launcher/appearance`, () => (serviceUp ? HttpResponse.json({ loginImageUrl: null, loginImageFocusX: 50, loginImageFocusY: 50 }) : down())),
     );
     const { queryClient } = renderApp({ entries: ['/servers'] });
     const [card] = await screen.findAllByRole('article');

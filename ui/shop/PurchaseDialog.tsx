@@ -51,11 +51,11 @@ export function PurchaseDialog({ desktop = isDesktop }: PurchaseDialogProps) {
   const [paying, setPaying] = useState(false);
 
   const pay = async () => {
-    const { pack: current, requestKey } = purchaseDialog.getState();
+    const current = purchaseDialog.getState().pack;
     if (!current) return;
     setPaying(true);
     try {
-      const session = await requestCheckout(current, desktop ? 'app' : 'web', requestKey);
+      const session = await requestCheckout(current, desktop ? 'app' : 'web');
       await openExternalUrl(session.url, desktop);
       purchaseDialog.getState().close();
       void navigate(`/shop/orders/${encodeURIComponent(session.orderId)}`);

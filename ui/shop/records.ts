@@ -54,7 +54,7 @@ export const shopOverviewDecoder: Decoder<ShopOverview> = record<ShopOverview>({
   servers: list(serverShopDecoder),
 });
 
-export const walletDecoder: Decoder<Wallet> = record<Wallet>({ balance: integer, revision: integerAtLeast(0) });
+export const walletDecoder: Decoder<Wallet> = record<Wallet>({ balance: integer });
 
 const walletTransactionDecoder: Decoder<WalletTransaction> = record<WalletTransaction>({
   id: text,

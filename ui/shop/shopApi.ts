@@ -3,7 +3,7 @@ import { isNotFound } from '../api/apiError';
 import { authorizedRequest } from '../api/client';
 import { decodeOrThrow } from '../api/decode';
 import { queryKeys } from '../api/queryKeys';
-import { newerOrder, newerWallet } from './freshness';
+import { newerOrder } from './freshness';
 import {
   checkoutSessionDecoder,
   coinPackDecoder,
@@ -37,14 +37,11 @@ export function useFeaturedPack() {
   });
 }
 
-/** The wallet changes only through its realtime event; an answer older than the cached copy is dropped. */
+/** Read once, then changed only by its realtime event: the last copy received is the balance. */
 export function useWallet() {
   return useQuery({
     queryKey: queryKeys.wallet.all(),
-    queryFn: async ({ client }) => {
-      const fetched = decodeOrThrow(walletDecoder, await authorizedRequest<unknown>('/me/wallet'));
-      return newerWallet(client.getQueryData<Wallet>(queryKeys.wallet.all()), fetched);
-    },
+    queryFn: async (): Promise<Wallet> => decodeOrThrow(walletDecoder, await authorizedRequest<unknown>('/me/wallet')),
     staleTime: Infinity,
   });
 }
@@ -75,15 +72,14 @@ export function useOrder(id: string) {
 }
 
 /**
- * Opens a checkout for the pack. The request key makes a repeated call (a double
- * press, a retry after a lost answer) give back the same order instead of a second one.
+ * Opens a checkout for the pack. Only the bearer and content-type headers go with it: the service
+ * allows no other on a cross-origin call. Each call is a new order, so the dialog sends one at a time.
  */
-export async function requestCheckout(pack: CoinPack, returnTo: 'app' | 'web', requestKey: string): Promise<CheckoutSession> {
+export async function requestCheckout(pack: CoinPack, returnTo: 'app' | 'web'): Promise<CheckoutSession> {
   return decodeOrThrow(
     checkoutSessionDecoder,
     await authorizedRequest<unknown>('/shop/checkout', {
       method: 'POST',
-      headers: { 'Idempotency-Key': requestKey },
       body: JSON.stringify({ packId: pack.id, withdrawalWaiver: true, returnTo }),
     }),
   );

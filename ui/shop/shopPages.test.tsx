@@ -20,7 +20,7 @@ vi.setConfig({ testTimeout: 30_000 });
 // The dialog is one for the whole interface: a test must not leave it open for the next.
 afterEach(() => purchaseDialog.getState().close());
 
-function serveShop(overview: Partial<ShopOverview>, wallet = { balance: 300, revision: 3 }) {
+function serveShop(overview: Partial<ShopOverview>, wallet = { balance: 300 }) {
   server.use(
     http.get(api('/servers'), () => HttpResponse.json([])),
     http.get(api('/me/wallet'), () => HttpResponse.json(wallet)),
@@ -107,11 +107,11 @@ describe('shop page', () => {
 
 describe('purchase dialog', () => {
   it('asks for the waiver each time, then checks out and follows the new order', async () => {
-    const checkouts: { body: unknown; key: string | null }[] = [];
+    const checkouts: { body: unknown; headers: string[] }[] = [];
     serveShop({ packs: [packFixture()] });
     server.use(
       http.post(api('/shop/checkout'), async ({ request }) => {
-        checkouts.push({ body: await request.json(), key: request.headers.get('idempotency-key') });
+        checkouts.push({ body: await request.json(), headers: [...request.headers.keys()].sort() });
         return HttpResponse.json({ orderId: 'ord_new-1', url: 'http://localhost:3000/shop/pay/t', expiresAt: '2026-03-02T10:30:00Z' });
       }),
       http.get(api('/shop/orders/ord_new-1'), () => HttpResponse.json(orderFixture({ id: 'ord_new-1' }))),
@@ -144,7 +144,8 @@ describe('purchase dialog', () => {
       await waitFor(() => expect(router.state.location.pathname).toBe('/shop/orders/ord_new-1'));
       expect(checkouts).toHaveLength(1);
       expect(checkouts[0]?.body).toEqual({ packId: 'pack-1', withdrawalWaiver: true, returnTo: 'web' });
-      expect(checkouts[0]?.key).toMatch(/^[0-9a-f]{32}$/);
+      // A header the service does not list would be refused by its cross-origin check.
+      expect(checkouts[0]?.headers.filter((name) => !['authorization', 'content-type'].includes(name))).toEqual([]);
       expect(opened).toEqual(['http://localhost:3000/shop/pay/t']);
       expect(screen.queryByRole('dialog')).toBeNull();
       expect(await screen.findByText('En attente de ton paiement')).toBeInTheDocument();
@@ -171,7 +172,7 @@ describe('order page', () => {
   function serveOrder(status = 200, body: unknown = orderFixture()) {
     server.use(
       http.get(api('/servers'), () => HttpResponse.json([])),
-      http.get(api('/me/wallet'), () => HttpResponse.json({ balance: 300, revision: 3 })),
+      http.get(api('/me/wallet'), () => HttpResponse.json({ balance: 300 })),
       http.get(api('/shop/orders/:id'), () => HttpResponse.json(body as object, { status })),
     );
   }
@@ -184,7 +185,7 @@ describe('order page', () => {
     expect(screen.getByText('Commande KS-000123')).toBeInTheDocument();
     act(() => {
       queryClient.setQueryData(queryKeys.shop.order('ord_12-ab'), orderFixture({ status: 'PAID', checkoutUrl: null, paidAt: '2026-03-02T10:05:00Z' }));
-      queryClient.setQueryData(queryKeys.wallet.all(), { balance: 1550, revision: 4 });
+      queryClient.setQueryData(queryKeys.wallet.all(), { balance: 1550 });
     });
     expect(await screen.findByText('KCoins crédités !')).toBeInTheDocument();
     expect(screen.getByText('+1 250')).toBeInTheDocument();
@@ -232,7 +233,7 @@ describe('wallet history', () => {
     const cursors: (string | null)[] = [];
     server.use(
       http.get(api('/servers'), () => HttpResponse.json([])),
-      http.get(api('/me/wallet'), () => HttpResponse.json({ balance: -120, revision: 9 })),
+      http.get(api('/me/wallet'), () => HttpResponse.json({ balance: -120 })),
       http.get(api('/me/wallet/transactions'), ({ request }) => {
         const cursor = new URL(request.url).searchParams.get('cursor');
         cursors.push(cursor);
@@ -256,7 +257,7 @@ describe('wallet history', () => {
 
 describe('wallet chip', () => {
   it('appears once the wallet is loaded, in danger colour when negative', async () => {
-    serveShop({}, { balance: -120, revision: 2 });
+    serveShop({}, { balance: -120 });
     renderApp({ entries: ['/shop'] });
     const chip = await screen.findByRole('link', { name: 'Solde : -120 KCoins' });
     expect(chip).toHaveAttribute('href', '/shop');

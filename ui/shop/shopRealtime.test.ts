@@ -33,22 +33,22 @@ describe('shop realtime events', () => {
     }
   });
 
-  it('replaces the wallet with a newer copy only, and marks its history stale', () => {
+  it('replaces the wallet with each pushed copy, and marks its history stale', () => {
     const { queryClient, emit, stale, seed } = realtimeProbe(shopSubscription);
-    seed(queryKeys.wallet.all(), { balance: 1, revision: 4 });
+    seed(queryKeys.wallet.all(), { balance: 1 });
     seed(queryKeys.wallet.history());
-    emit('wallet:updated', { balance: 250, revision: 5 });
-    expect(queryClient.getQueryData(queryKeys.wallet.all())).toEqual({ balance: 250, revision: 5 });
+    emit('wallet:updated', { balance: 250 });
+    expect(queryClient.getQueryData(queryKeys.wallet.all())).toEqual({ balance: 250 });
     expect(stale(queryKeys.wallet.all())).toBe(false);
     expect(stale(queryKeys.wallet.history())).toBe(true);
-    // An event sent before the answer now in the cache arrives late.
-    emit('wallet:updated', { balance: 1, revision: 4 });
-    expect(queryClient.getQueryData(queryKeys.wallet.all())).toEqual({ balance: 250, revision: 5 });
+    // Nothing dates a wallet: the last copy received is the balance, lower or not.
+    emit('wallet:updated', { balance: -40 });
+    expect(queryClient.getQueryData(queryKeys.wallet.all())).toEqual({ balance: -40 });
   });
 
   it('ignores payloads that are not records of their event', () => {
     const { queryClient, emit } = realtimeProbe(shopSubscription);
-    emit('wallet:updated', { balance: 12.5, revision: 1 });
+    emit('wallet:updated', { balance: 12.5 });
     emit('order:updated', { id: 'ord-2', status: 'SHIPPED' });
     expect(queryClient.getQueryData(queryKeys.wallet.all())).toBeUndefined();
     expect(queryClient.getQueryData(queryKeys.shop.order('ord-2'))).toBeUndefined();

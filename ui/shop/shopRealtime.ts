@@ -1,8 +1,8 @@
-// Pushed order and wallet changes replace the cached copies at once, unless the cache already holds a newer one.
+// Pushed order and wallet changes replace the cached copies at once; an order never goes back a stage.
 import { queryKeys } from '../api/queryKeys';
 import { realtimeEvents } from '../realtime/realtimeEvents';
 import { type RealtimeSubscription } from '../realtime/realtimeSubscriber';
-import { newerOrder, newerWallet } from './freshness';
+import { newerOrder } from './freshness';
 import { orderDecoder, walletDecoder, type Order, type Wallet } from './records';
 
 export const shopSubscription: RealtimeSubscription = ({ queryClient }) => ({
@@ -18,8 +18,7 @@ export const shopSubscription: RealtimeSubscription = ({ queryClient }) => ({
     [realtimeEvents.WALLET_UPDATED](payload) {
       const decoded = walletDecoder(payload);
       if (!decoded.ok) return;
-      const wallet = decoded.value;
-      queryClient.setQueryData<Wallet>(queryKeys.wallet.all(), (current) => newerWallet(current, wallet));
+      queryClient.setQueryData<Wallet>(queryKeys.wallet.all(), decoded.value);
       void queryClient.invalidateQueries({ queryKey: queryKeys.wallet.history() });
     },
   },

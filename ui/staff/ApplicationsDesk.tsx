@@ -59,6 +59,8 @@ function ApplicationList({ selectedId }: { selectedId: string | undefined }) {
       </div>
       {applications.isPending ? (
         <Skeleton className="h-40 w-full" />
+      ) : applications.isError && !applications.data ? (
+        <QueryErrorState query={applications} />
       ) : items.length === 0 ? (
         <p className="rounded-xl border border-dashed border-line-strong px-4 py-8 text-center text-sm text-ink-muted">{t('customs.empty')}</p>
       ) : (

@@ -7,6 +7,7 @@ import { queryKeys } from '../api/queryKeys';
 import { dayKey, formatShortDate, formatShortDay, formatTime } from '../i18n/formats';
 import { Avatar } from '../shell/elements/Avatar';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { showToast } from '../shell/toasts/toastStore';
@@ -176,9 +177,13 @@ function Availability() {
           {t('customs.availability.add')}
         </button>
       </div>
-      {rules.data && rules.data.length > 0 ? (
+      {rules.isPending ? (
+        <Skeleton className="h-16 w-full" />
+      ) : rules.isError && !rules.data ? (
+        <QueryErrorState query={rules} />
+      ) : (rules.data ?? []).length > 0 ? (
         <ul className="divide-y divide-line">
-          {rules.data.map((rule) => (
+          {(rules.data ?? []).map((rule) => (
             <li key={rule.id} className="flex items-center gap-3 py-2 text-sm">
               <span className="min-w-0 flex-1 text-ink">
                 <span className="capitalize">{ruleDay(rule, weekdays, t)}</span>
@@ -191,9 +196,9 @@ function Availability() {
             </li>
           ))}
         </ul>
-      ) : rules.data ? (
+      ) : (
         <p className="text-sm text-ink-muted">{t('customs.availability.empty')}</p>
-      ) : null}
+      )}
     </section>
   );
 }
@@ -226,6 +231,8 @@ export function InterviewsPage() {
       </div>
       {interviews.isPending ? (
         <Skeleton className="h-48 w-full" />
+      ) : interviews.isError && !interviews.data ? (
+        <QueryErrorState query={interviews} />
       ) : view === 'calendar' ? (
         <CalendarView weekStart={weekStart} interviews={interviews.data ?? []} />
       ) : (interviews.data ?? []).length === 0 ? (

@@ -10,7 +10,7 @@ import { apiBaseUrl } from '../config/buildSettings';
  * takes for an outage of the service.
  */
 export const server = setupServer(
-  http.get(`${apiBaseUrl}/me/wallet`, () => HttpResponse.json({ balance: 0, revision: 0 })),
+  http.get(`${apiBaseUrl}/me/wallet`, () => HttpResponse.json({ balance: 0 })),
   http.get(`${apiBaseUrl}/notifications`, () => HttpResponse.json({ items: [], nextCursor: null, unreadCount: 0 })),
   http.get(`${apiBaseUrl}/shop/featured`, () => new HttpResponse(null, { status: 204 })),
   http.get(`${apiBaseUrl}/shop`, () => HttpResponse.json({ packs: [], servers: [] })),

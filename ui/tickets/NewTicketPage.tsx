@@ -2,6 +2,8 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
 import { useServerList } from '../servers/serverList';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
+import { Skeleton } from '../shell/elements/Skeleton';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { imageDropHandlers } from './attachments';
 import { AttachmentPicker } from './AttachmentPicker';
@@ -52,25 +54,35 @@ export function NewTicketPage() {
         >
           <fieldset>
             <legend className={labelClass}>{t('tickets.form.category')}</legend>
-            <div className="grid grid-cols-2 gap-2">
-              {(categories.data ?? []).map((item) => {
-                const selected = item.id === category?.id;
-                return (
-                  <button
-                    key={item.id}
-                    type="button"
-                    aria-pressed={selected}
-                    onClick={() => setCategory(item)}
-                    className={`rounded-xl border px-4 py-3 text-left transition-colors ${
-                      selected ? 'border-accent bg-accent/12' : 'border-line bg-surface hover:border-line-strong hover:bg-surface-raised'
-                    }`}
-                  >
-                    <span className="block text-[14px] font-medium text-ink">{item.name}</span>
-                    {item.description ? <span className="mt-0.5 block text-xs leading-relaxed text-ink-muted">{item.description}</span> : null}
-                  </button>
-                );
-              })}
-            </div>
+            {categories.isPending ? (
+              <div className="grid grid-cols-2 gap-2">
+                {[0, 1, 2, 3].map((index) => (
+                  <Skeleton key={index} className="h-[62px] w-full rounded-xl" />
+                ))}
+              </div>
+            ) : categories.isError && !categories.data ? (
+              <QueryErrorState query={categories} />
+            ) : (
+              <div className="grid grid-cols-2 gap-2">
+                {(categories.data ?? []).map((item) => {
+                  const selected = item.id === category?.id;
+                  return (
+                    <button
+                      key={item.id}
+                      type="button"
+                      aria-pressed={selected}
+                      onClick={() => setCategory(item)}
+                      className={`rounded-xl border px-4 py-3 text-left transition-colors ${
+                        selected ? 'border-accent bg-accent/12' : 'border-line bg-surface hover:border-line-strong hover:bg-surface-raised'
+                      }`}
+                    >
+                      <span className="block text-[14px] font-medium text-ink">{item.name}</span>
+                      {item.description ? <span className="mt-0.5 block text-xs leading-relaxed text-ink-muted">{item.description}</span> : null}
+                    </button>
+                  );
+                })}
+              </div>
+            )}
           </fieldset>
           <FormField id="ticket-server" label={`${t('tickets.form.server')}${category?.isWhitelist ? ' *' : ''}`}>
             <select id="ticket-server" value={serverId} onChange={(event) => setServerId(event.target.value)} className={fieldClass}>

@@ -2,7 +2,9 @@ import { Plus, Search, Send } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
+import { errorText } from '../api/apiError';
 import { DialogFrame } from '../shell/elements/Dialog';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Tooltip } from '../shell/elements/Tooltip';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { useActiveTheme } from '../shell/theme/ActiveTheme';
@@ -120,7 +122,8 @@ export function SuiviPage() {
               <input type="search" value={search} onChange={(e) => setSearch(e.target.value)} placeholder={t('bc.search')} className={`${fieldClass} pl-9`} />
             </div>
             {category === undefined ? (
-              <Tooltip label={t('bc.suivi.noCategory')}>
+              // A failed read of the categories says so: it does not mean requests are closed.
+              <Tooltip label={categories.isError && !categories.data ? errorText(categories.error, t) : t('bc.suivi.noCategory')}>
                 <span tabIndex={0}>{newButton}</span>
               </Tooltip>
             ) : (
@@ -130,6 +133,8 @@ export function SuiviPage() {
           <div className="space-y-2">
             {tickets.isPending ? (
               [0, 1, 2, 3].map((index) => <div key={index} className="h-12 animate-pulse rounded-xl bg-white/[0.05]" />)
+            ) : tickets.isError && !tickets.data ? (
+              <QueryErrorState query={tickets} />
             ) : shown.length === 0 ? (
               <p className="py-8 text-center text-[13px] text-ink-muted">{t(search.trim() !== '' ? 'bc.suivi.noResults' : 'bc.suivi.empty')}</p>
             ) : (

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { dayKey, formatShortDay, formatTime } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import type { InterviewSlot } from './records';
 import { useInterviewSlots } from './whitelistApi';
@@ -32,6 +33,7 @@ export function SlotPicker({ serverId, excludeSlotId, confirmLabel, pending, onC
   const [day, setDay] = useState(0);
   const [chosen, setChosen] = useState<InterviewSlot | null>(null);
   if (slots.isPending) return <Skeleton className="h-40 w-full" />;
+  if (slots.isError && !slots.data) return <QueryErrorState query={slots} />;
   const days = groupSlotsByDay((slots.data ?? []).filter((slot) => slot.id !== excludeSlotId));
   if (days.length === 0) return <EmptyState icon={CalendarX} title={t('whitelist.schedule.noSlots')} />;
   const shown = days[Math.min(day, days.length - 1)] ?? [];

@@ -9,7 +9,7 @@ export class Ledger {
   constructor(private readonly userId: string) {}
 
   get wallet(): Wallet {
-    return { balance: this.movements[0]?.balanceAfter ?? 0, revision: this.movements.length };
+    return { balance: this.movements[0]?.balanceAfter ?? 0 };
   }
 
   /** Records a movement; balances are integers, so they add up exactly. */

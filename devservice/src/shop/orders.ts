@@ -1,6 +1,6 @@
 import type { CheckoutSession, CoinPack, Order, OrderStatus, Wallet } from '@kestrova/contracts';
 import { randomToken } from '../crypto.ts';
-import { ApiFailure, failures, ok, refused, type Result } from '../errors.ts';
+import { failures, ok, refused, type Result } from '../errors.ts';
 import type { Ledgers } from './ledger.ts';
 
 /** What can happen to an order: the payment page's outcomes, the player, the clock and support. */
@@ -40,8 +40,6 @@ export interface CheckoutInput {
   userId: string;
   pack: CoinPack;
   returnTo: ReturnTo;
-  /** The client's key for this purchase: the same key gives back the same order. */
-  requestKey: string | null;
   now: number;
   payUrl(token: string): string;
   returnUrl(orderId: string): string;
@@ -55,24 +53,14 @@ export interface Applied {
   wallet: Wallet | null;
 }
 
-const idempotencyConflict = () =>
-  new ApiFailure(409, 'idempotency_conflict', 'Cette clé de requête a déjà servi pour un autre achat.');
-
 /** Every order of the service with its state machine; coins move only on a status change. */
 export class OrderBook {
   private readonly orders = new Map<string, OrderRecord>();
-  private readonly byRequestKey = new Map<string, OrderRecord>();
   private nextNumber = 1;
 
   constructor(private readonly ledgers: Ledgers) {}
 
-  checkout(input: CheckoutInput): Result<{ record: OrderRecord; session: CheckoutSession }> {
-    const keyed = input.requestKey === null ? null : `${input.userId}\n${input.requestKey}`;
-    const earlier = keyed === null ? undefined : this.byRequestKey.get(keyed);
-    if (earlier) {
-      if (earlier.packId !== input.pack.id || earlier.returnTo !== input.returnTo) return refused(idempotencyConflict());
-      return ok({ record: earlier, session: earlier.session });
-    }
+  checkout(input: CheckoutInput): { record: OrderRecord; session: CheckoutSession } {
     const { pack } = input;
     const payToken = randomToken(24);
     const id = randomToken(12, 'ord_');
@@ -102,8 +90,7 @@ export class OrderBook {
     };
     this.nextNumber += 1;
     this.add(record);
-    if (keyed !== null) this.byRequestKey.set(keyed, record);
-    return ok({ record, session: record.session });
+    return { record, session: record.session };
   }
 
   /** Seeded orders and the like: kept as given. */

@@ -8,9 +8,6 @@ import { type Applied, type OrderEvent, type OrderRecord } from './orders.ts';
 import { paymentMessagePage, paymentPage } from './paymentPage.ts';
 
 const APP_ORDER_LINK = 'kestrova://shop/orders/';
-/** The client's key for one purchase; a repeated request with it answers the first order again. */
-const REQUEST_KEY_HEADER = 'idempotency-key';
-const REQUEST_KEY = /^[\w-]{8,100}$/;
 
 const pageOutcomes: Record<string, OrderEvent> = { pay: 'paid', refuse: 'refused', abandon: 'abandoned' };
 
@@ -72,22 +69,14 @@ export function shopRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { packId, returnTo = 'app' } = request.body;
     const pack = shop().packs.find((candidate) => candidate.id === packId);
     if (!pack) throw failures.notFound("Ce pack n'est plus disponible.");
-    const header = request.headers[REQUEST_KEY_HEADER];
-    const requestKey = typeof header === 'string' ? header : null;
-    if (requestKey !== null && !REQUEST_KEY.test(requestKey)) {
-      throw failures.invalidRequest([{ field: `headers.${REQUEST_KEY_HEADER}`, problem: 'clé de requête invalide' }]);
-    }
-    const { session } = orThrow(
-      shop().orders.checkout({
-        userId: user.profile.id,
-        pack,
-        returnTo,
-        requestKey,
-        now: ctx.clock.now(),
-        payUrl: (token) => `${ctx.publicUrl()}/shop/pay/${token}`,
-        returnUrl: (id) => (returnTo === 'app' ? APP_ORDER_LINK + id : `${webOrigin(ctx, request.headers.origin)}/#/shop/orders/${id}`),
-      }),
-    );
+    const { session } = shop().orders.checkout({
+      userId: user.profile.id,
+      pack,
+      returnTo,
+      now: ctx.clock.now(),
+      payUrl: (token) => `${ctx.publicUrl()}/shop/pay/${token}`,
+      returnUrl: (id) => (returnTo === 'app' ? APP_ORDER_LINK + id : `${webOrigin(ctx, request.headers.origin)}/#/shop/orders/${id}`),
+    });
     return session;
   });
 
