@@ -236,6 +236,30 @@ describe('customs desk access', () => {
     assert.equal((await getAuthed(service, `/customs/applications/${elsewhere?.id}`, officer)).statusCode, 403);
   });
 
+  it("keeps an officer's own application out of his desk, while another officer decides it", async () => {
+    const service = newService();
+    const officer = (await signIn(service, USER_IDS.officer)).accessToken;
+    const admin = (await signIn(service, USER_IDS.admin)).accessToken;
+    await control(service, '/whitelist', { userId: USER_IDS.officer, serverId: 'srv-origin', status: 'QUESTIONNAIRE_SUBMITTED' }, 'PUT');
+    const own = service.ctx.store.data.whitelist.applications.find((a) => a.userId === USER_IDS.officer && a.serverId === 'srv-origin');
+    const decision = { stage: 'QUESTIONNAIRE', result: 'APPROVED', publicReason: null, internalNote: null };
+    const decide = (token: string) =>
+      service.app.inject({ method: 'POST', url: `/customs/applications/${own?.id}/decision`, payload: decision, headers: authHeader(token) });
+
+    for (const scope of ['todo', 'all']) {
+      const listed = (await getAuthed(service, `/customs/applications?scope=${scope}`, officer)).json().items.map((item: { id: string }) => item.id);
+      assert.ok(listed.length > 0 && !listed.includes(own?.id), scope);
+    }
+    const detail = await getAuthed(service, `/customs/applications/${own?.id}`, officer);
+    assert.deepEqual([detail.statusCode, detail.json().error], [403, 'forbidden']);
+    assert.equal((await decide(officer)).statusCode, 403);
+    assert.equal(own?.status, 'QUESTIONNAIRE_SUBMITTED');
+
+    assert.equal((await getAuthed(service, `/customs/applications/${own?.id}`, admin)).statusCode, 200);
+    assert.equal((await decide(admin)).statusCode, 204);
+    assert.equal(own?.status, 'INTERVIEW_TO_SCHEDULE');
+  });
+
   it('refuses availability rules the service cannot use', async () => {
     const service = newService();
     const officer = (await signIn(service, USER_IDS.officer)).accessToken;
