@@ -300,4 +300,22 @@ describe('game account link', () => {
     await control(service, '/clock/advance', { seconds: 60 });
     assert.equal((await link(late.code)).json().message, 'Ce code est invalide ou a expiré.');
   });
+  it('makes a player wait after five wrong codes, even before the right one', async () => {
+    const service = newService();
+    const [player, other] = [(await signIn(service, USER_IDS.player)).accessToken, (await signIn(service, USER_IDS.officer)).accessToken];
+    const link = (token: string, code: string) => service.app.inject({ method: 'POST', url: '/me/game-account', payload: { code }, headers: authHeader(token) });
+    const { code } = (await control(service, '/game-account/codes', { accountName: 'Marius_D' })).json();
+    const wrong = code === 'AAAAAA' ? 'BBBBBB' : 'AAAAAA';
+    const answers = [];
+    for (let i = 0; i < 6; i += 1) answers.push((await link(player, wrong)).statusCode);
+    assert.deepEqual(answers, [400, 400, 400, 400, 400, 429]);
+    const blocked = await link(player, code);
+    assert.deepEqual([blocked.statusCode, blocked.json().error, Number(blocked.headers['retry-after']) > 0], [429, 'rate_limited', true]);
+    assert.equal((await getAuthed(service, '/me/game-account', player)).json().account, null);
+    // The wait is the guesser's only: another player's code still works for him.
+    assert.equal((await link(other, code)).statusCode, 204);
+    await control(service, '/clock/advance', { seconds: 15 * 60 });
+    const later = (await signIn(service, USER_IDS.player)).accessToken;
+    assert.equal((await link(later, wrong)).statusCode, 400);
+  });
 });
