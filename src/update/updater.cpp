@@ -65,7 +65,7 @@ Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::mil
         pending_.reset();
         return std::optional<UpdateRecord>();
     }
-    auto artefact = artefact_for(*manifest, platform_target, settings_.allow_plain_http);
+    auto artefact = artefact_for(*manifest, settings_.allow_plain_http);
     if (!artefact) {
         return fail(artefact.error());
     }
@@ -77,7 +77,7 @@ Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::mil
     pending_ = found;
     return std::optional<UpdateRecord>(UpdateRecord{found->rid, settings_.current_version,
                                                     found->manifest.version.text, found->manifest.pub_date,
-                                                    found->manifest.notes, found->manifest.raw});
+                                                    found->manifest.notes, manifest_json(found->manifest)});
 }
 
 std::shared_ptr<Updater::Pending> Updater::pending(std::uint64_t rid) {
