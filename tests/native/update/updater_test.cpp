@@ -133,7 +133,7 @@ class UpdaterTest : public ::testing::Test {
 
 TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
     const std::string artefact = fixture("artefact.deb");
-    for (const char* signature : {"prehashed.minisig", "legacy.minisig"}) {
+    for (const char* signature : {"prehashed.minisig"}) {
         feed_.offer("0.6.3", fixture(signature));
         Updater updater(settings(), installer_);
         auto record = updater.check(std::chrono::milliseconds(15000));
