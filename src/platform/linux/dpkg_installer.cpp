@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +68,27 @@ std::string debian_version(const std::string& version) {
 
 } // namespace
 
+Result<std::optional<std::string>, std::string> DpkgInstaller::installed_version() {
+    auto query = run({"dpkg-query", "--show", "--showformat=${db:Status-Status} ${Version}", package_name});
+    if (!query) {
+        return fail("version installée illisible : " + query.error());
+    }
+    // Unknown to dpkg, or removed with only its configuration left: not installed.
+    constexpr std::string_view installed = "installed ";
+    if (query->status != 0 || !query->output.starts_with(installed)) {
+        return std::optional<std::string>();
+    }
+    return std::optional<std::string>(query->output.substr(installed.size()));
+}
+
+Result<bool, std::string> DpkgInstaller::is_newer(const std::string& version, const std::string& installed) {
+    auto compared = run({"dpkg", "--compare-versions", debian_version(version), "gt", installed});
+    if (!compared) {
+        return fail("comparaison de versions impossible : " + compared.error());
+    }
+    return compared->status == 0;
+}
+
 Result<void, std::string> DpkgInstaller::install(const std::filesystem::path& artefact, const std::string& version) {
     // The package must be the launcher's, for this machine, in the version the signature names.
     auto fields = run({"dpkg-deb", "--field", artefact.string(), "Package", "Version", "Architecture"});
@@ -90,7 +112,23 @@ Result<void, std::string> DpkgInstaller::install(const std::filesystem::path& ar
                     control["Architecture"] + " au lieu de " + package_name + " " + expected + " " + architecture);
     }
 
-    std::vector<std::string> command{"dpkg", "--install", artefact.string()};
+    // Never over a newer installed version (a launcher left running at an old
+    // version must not take the system back): checked here, and dpkg is told too.
+    auto before = installed_version();
+    if (!before) {
+        return fail(before.error());
+    }
+    if (*before) {
+        auto newer = is_newer(version, **before);
+        if (!newer) {
+            return fail(newer.error());
+        }
+        if (!*newer) {
+            return fail("version " + version + " refusée : la version installée " + **before + " n'est pas plus ancienne");
+        }
+    }
+
+    std::vector<std::string> command{"dpkg", "--refuse-downgrade", "--install", artefact.string()};
     if (geteuid() != 0) {
         gchar* pkexec = g_find_program_in_path("pkexec");
         if (pkexec == nullptr) {
@@ -106,6 +144,15 @@ Result<void, std::string> DpkgInstaller::install(const std::filesystem::path& ar
     }
     if (installed->status != 0) {
         return fail("l'installation a échoué : " + last_lines(installed->errors + installed->output));
+    }
+    // dpkg skips a refused downgrade and still answers success.
+    auto after = installed_version();
+    if (!after) {
+        return fail(after.error());
+    }
+    if (*after != expected) {
+        return fail("l'installation a échoué : version installée " + after->value_or("aucune") + " au lieu de " +
+                    expected + " " + last_lines(installed->errors));
     }
     return {};
 }

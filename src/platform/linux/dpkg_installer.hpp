@@ -9,6 +9,10 @@ namespace kestrova::platform {
 
 class DpkgInstaller final : public PackageInstaller {
   public:
+    // The version dpkg records for the installed package (dpkg-query).
+    Result<std::optional<std::string>, std::string> installed_version() override;
+    // dpkg's own ordering (dpkg --compare-versions).
+    Result<bool, std::string> is_newer(const std::string& version, const std::string& installed) override;
     Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override;
 };
 

@@ -53,5 +53,23 @@ TEST(DpkgInstaller, RefusesAPackageThatIsNotTheSignedRelease) {
     fs::remove_all(dir);
 }
 
+// A release is compared with the installed package in dpkg's own order, pre-releases included.
+TEST(DpkgInstaller, ComparesWithTheInstalledVersionAsDpkgOrdersThem) {
+    struct Case {
+        const char* release;
+        const char* installed;
+        bool newer;
+    };
+    DpkgInstaller installer;
+    for (const auto& c : {Case{"0.6.3", "0.6.2", true}, Case{"0.6.3", "0.6.3", false}, Case{"0.6.3", "0.6.4", false},
+                          Case{"0.6.10", "0.6.9", true}, Case{"0.7.0-rc.1", "0.6.9", true},
+                          Case{"0.7.0-rc.1", "0.7.0", false}, Case{"0.7.0", "0.7.0~rc.1", true},
+                          Case{"0.6.3+build.2", "0.6.3", false}}) {
+        auto newer = installer.is_newer(c.release, c.installed);
+        ASSERT_TRUE(newer) << newer.error();
+        EXPECT_EQ(*newer, c.newer) << c.release << " over " << c.installed;
+    }
+}
+
 } // namespace
 } // namespace kestrova::platform
