@@ -9,6 +9,14 @@
 
 namespace kestrova::platform {
 
+// A downloaded release whose signature has been verified.
+struct VerifiedRelease {
+    std::filesystem::path artefact; // sealed: nobody can change it any more
+    std::string version;            // the release the artefact must hold
+    std::string file_name;          // the artefact's name, as its signature names it
+    std::string signature;          // minisign signature text: a privileged side verifies again
+};
+
 class PackageInstaller {
   public:
     virtual ~PackageInstaller() = default;
@@ -22,10 +30,9 @@ class PackageInstaller {
     // the one its installer follows.
     virtual Result<bool, std::string> is_newer(const std::string& version, const std::string& installed) = 0;
 
-    // `version` is the release the artefact must hold. The installer refuses to
-    // put an older version in place of a newer one. A failure leaves the
+    // Never puts an older version in place of a newer one. A failure leaves the
     // installed launcher as it was and says why.
-    virtual Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) = 0;
+    virtual Result<void, std::string> install(const VerifiedRelease& release) = 0;
 };
 
 } // namespace kestrova::platform

@@ -228,7 +228,10 @@ Result<void, std::string> Updater::install(std::uint64_t rid) {
         update->verified.reset();
         return fail(refusal);
     }
-    auto installed = installer_.install(update->verified->path(), update->manifest.version.text);
+    auto installed = installer_.install(platform::VerifiedRelease{update->verified->path(),
+                                                                  update->manifest.version.text,
+                                                                  file_name_of_url(update->artefact.url),
+                                                                  update->artefact.signature});
     update->verified.reset();
     if (!installed) {
         return fail(installed.error());

@@ -44,7 +44,11 @@ struct RecordingInstaller final : platform::PackageInstaller {
     Result<bool, std::string> is_newer(const std::string& version, const std::string& than) override {
         return compare(*parse_version(version), *parse_version(than)) > 0;
     }
-    Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override {
+    std::vector<std::pair<std::string, std::string>> named; // file name, signature handed over
+    Result<void, std::string> install(const platform::VerifiedRelease& release) override {
+        const std::filesystem::path& artefact = release.artefact;
+        const std::string& version = release.version;
+        named.emplace_back(release.file_name, release.signature);
         // What another process of the user could try between verification and installation.
         if (std::ofstream out(artefact, std::ios::binary | std::ios::in | std::ios::out); out && out.write("X", 1).flush()) {
             alterations.push_back("overwritten");
@@ -206,6 +210,8 @@ TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
         ASSERT_FALSE(installer_.installs.empty());
         EXPECT_EQ(installer_.installs.back().first, artefact);
         EXPECT_EQ(installer_.installs.back().second, "0.6.3");
+        // What the privileged side needs to verify the package again.
+        EXPECT_EQ(installer_.named.back(), std::make_pair(std::string("artefact.deb"), fixture(signature)));
         EXPECT_TRUE(installer_.alterations.empty()) << "the verified package was " << installer_.alterations.front();
         EXPECT_TRUE(nothing_left());
         EXPECT_FALSE(updater.install((*record)->rid)) << "an installed update is released";
