@@ -107,8 +107,11 @@ function participant(dir: Directory, userId: string): TicketParticipant {
   return { id, username, displayName, avatarUrl, isStaff: isStaff(user) };
 }
 
+/** Where uploaded images are served. */
+export const TICKET_FILES_PREFIX = '/files/tickets/';
+
 export function attachmentUrl(publicUrl: string, upload: UploadRecord): string {
-  return `${publicUrl}/media/tickets/${upload.key}/${encodeURIComponent(upload.fileName)}`;
+  return `${publicUrl}${TICKET_FILES_PREFIX}${upload.key}/${encodeURIComponent(upload.fileName)}`;
 }
 
 function attachment(dir: Directory, key: string): TicketAttachment[] {
