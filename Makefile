@@ -36,13 +36,17 @@ bench:
 	cmake --build --preset bench-launcher
 	bash bench/launcher.sh build/bench-launcher
 
-# The Debian package of the release build. A release build needs the feed URL
-# (https) and the update-signing public key (base64 of the minisign .pub file):
-#   make package UPDATE_PUBKEY="$$(base64 -w0 release.pub)" [UPDATE_FEED_URL=https://…/launcher/latest.json]
+# The Debian package of the release build. A release build needs the community
+# API's base URL (https), the feed URL (https) and the update-signing public key
+# (base64 of the minisign .pub file):
+#   make package API_BASE_URL=https://api.… UPDATE_PUBKEY="$$(base64 -w0 release.pub)" \
+#     [UPDATE_FEED_URL=https://…/launcher/latest.json]
 # PACKAGE_PRESET=dev packages the development build instead (tests).
 PACKAGE_PRESET ?= release
 package:
+	$(if $(or $(API_BASE_URL),$(filter-out release,$(PACKAGE_PRESET))),,$(error make package needs API_BASE_URL=https://… (the community API)))
 	cmake --preset $(PACKAGE_PRESET) $(if $(UPDATE_PUBKEY),-DKESTROVA_UPDATE_PUBKEY=$(UPDATE_PUBKEY)) \
+	  $(if $(API_BASE_URL),-DKESTROVA_API_BASE_URL=$(API_BASE_URL)) \
 	  $(if $(UPDATE_FEED_URL),-DKESTROVA_UPDATE_FEED_URL=$(UPDATE_FEED_URL)) >/dev/null
 	cmake --build --preset $(PACKAGE_PRESET)
 	bash scripts/package-deb.sh build/$(PACKAGE_PRESET) build/packages

@@ -24,7 +24,7 @@ import { serverRoutes } from './servers/routes.ts';
 import { shopRoutes } from './shop/routes.ts';
 import { Store } from './store.ts';
 import { ticketRoutes } from './tickets/routes.ts';
-import { gameAccountRoutes } from './account/routes.ts';
+import { LINK_CODE_FAILURES, gameAccountRoutes } from './account/routes.ts';
 import { customsRoutes } from './customs/routes.ts';
 import { whitelistRoutes } from './whitelist/routes.ts';
 import { controlGuard } from './testControl/guard.ts';
@@ -50,7 +50,11 @@ export function createService(given: Partial<ServiceOptions> = {}): Service {
     store: new Store({ seedTime: options.seedTime, packSizeFactor: options.packSizeFactor }, clock.now),
     sessions,
     loginRequests: new LoginRequests(clock, options.loginRequestTtlSeconds),
-    rateLimits: { signIn: new RateLimiter(clock, options.rateLimit), token: new RateLimiter(clock, options.rateLimit) },
+    rateLimits: {
+      signIn: new RateLimiter(clock, options.rateLimit),
+      token: new RateLimiter(clock, options.rateLimit),
+      linkCode: new RateLimiter(clock, LINK_CODE_FAILURES),
+    },
     downloads: new DownloadTokens(clock, options.downloadTokenTtlSeconds),
     faults: new FaultQueue(),
     fileRequests: new FileRequestLog(),

@@ -21,7 +21,8 @@ export interface ServiceContext {
   sessions: SessionRegistry;
   loginRequests: LoginRequests;
   /** Per client address: sign-in page and form; code exchange and renewal. */
-  rateLimits: { signIn: RateLimiter; token: RateLimiter };
+  /** Per client address on the sign-in and token routes; per user for wrong game-account link codes. */
+  rateLimits: { signIn: RateLimiter; token: RateLimiter; linkCode: RateLimiter };
   downloads: DownloadTokens;
   faults: FaultQueue;
   fileRequests: FileRequestLog;

@@ -40,8 +40,10 @@ describe('sign-in page', () => {
       assert.equal(location.searchParams.has('code'), false);
       assert.equal(location.searchParams.get('state'), query.state === 'court' ? null : good.state);
     }
-    const explained = await service.app.inject({ url: `/auth/discord/login?${new URLSearchParams({ client: 'launcher', state: good.state })}` });
-    assert.equal(new URL(String(explained.headers.location)).searchParams.get('error_description'), 'code_challenge requis (S256)');
+    for (const client of ['launcher', 'admin']) {
+      const explained = await service.app.inject({ url: `/auth/discord/login?${new URLSearchParams({ client, state: good.state })}` });
+      assert.equal(new URL(String(explained.headers.location)).searchParams.get('error_description'), 'code_challenge requis (S256)', client);
+    }
     const named = new URLSearchParams({ client: 'launcher', code_challenge: good.challenge, code_challenge_method: 'S256', state: good.state });
     assert.equal((await service.app.inject({ url: `/auth/discord/login?${named}` })).statusCode, 200);
     const badRedirect = await service.app.inject({ url: `/auth/discord/login?client=launcher&redirect=ailleurs` });

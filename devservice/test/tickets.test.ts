@@ -112,6 +112,29 @@ describe('ticket image uploads', () => {
     const again = await postJson(env.service, '/tickets/tkt-1038/messages', { body: 'encore', attachmentKeys: [keys[0]] }, env.player);
     assert.equal(again.statusCode, 400, again.body);
   });
+  it('keeps at most eight unsent images per player, and none past a day', async () => {
+    const env = await started();
+    const uploads = env.service.ctx.store.data.tickets.uploads;
+    const pendingOf = (owner: string) => [...uploads.values()].filter((u) => u.ownerId === owner && u.messageId === null).map((u) => u.key);
+    const keys: string[] = [];
+    for (let i = 0; i < 10; i += 1) keys.push((await upload(env.service, env.player, PNG)).json().key);
+    const officersKey = (await upload(env.service, env.officer, PNG)).json().key;
+    // The two oldest made room; the newest eight are still there, and nobody else's.
+    assert.deepEqual(pendingOf(USER_IDS.player), keys.slice(2));
+    assert.equal((await env.service.app.inject({ url: new URL((await upload(env.service, env.officer, GIF)).json().url).pathname })).statusCode, 200);
+    const dropped = await postJson(env.service, '/tickets/tkt-1038/messages', { body: '', attachmentKeys: [keys[0]] }, env.player);
+    assert.equal(dropped.statusCode, 400, dropped.body);
+    const sent = await postJson(env.service, '/tickets/tkt-1038/messages', { body: '', attachmentKeys: [keys[9]] }, env.player);
+    assert.equal(sent.statusCode, 200, sent.body);
+
+    env.service.ctx.clock.advance(24 * 3_600_000);
+    const [player, admin] = [(await signIn(env.service, USER_IDS.player)).accessToken, (await signIn(env.service, USER_IDS.admin)).accessToken];
+    const late = await postJson(env.service, '/tickets/tkt-1038/messages', { body: '', attachmentKeys: [keys[8]] }, player);
+    assert.equal(late.statusCode, 400, late.body);
+    await upload(env.service, admin, PNG);
+    // Every expired unsent image is gone; a sent one stays.
+    assert.deepEqual([pendingOf(USER_IDS.player), pendingOf(USER_IDS.officer), uploads.has(keys[9]), uploads.has(officersKey)], [[], [], true, false]);
+  });
 });
 
 describe('tickets', () => {

@@ -236,6 +236,30 @@ describe('customs desk access', () => {
     assert.equal((await getAuthed(service, `/customs/applications/${elsewhere?.id}`, officer)).statusCode, 403);
   });
 
+  it("keeps an officer's own application out of his desk, while another officer decides it", async () => {
+    const service = newService();
+    const officer = (await signIn(service, USER_IDS.officer)).accessToken;
+    const admin = (await signIn(service, USER_IDS.admin)).accessToken;
+    await control(service, '/whitelist', { userId: USER_IDS.officer, serverId: 'srv-origin', status: 'QUESTIONNAIRE_SUBMITTED' }, 'PUT');
+    const own = service.ctx.store.data.whitelist.applications.find((a) => a.userId === USER_IDS.officer && a.serverId === 'srv-origin');
+    const decision = { stage: 'QUESTIONNAIRE', result: 'APPROVED', publicReason: null, internalNote: null };
+    const decide = (token: string) =>
+      service.app.inject({ method: 'POST', url: `/customs/applications/${own?.id}/decision`, payload: decision, headers: authHeader(token) });
+
+    for (const scope of ['todo', 'all']) {
+      const listed = (await getAuthed(service, `/customs/applications?scope=${scope}`, officer)).json().items.map((item: { id: string }) => item.id);
+      assert.ok(listed.length > 0 && !listed.includes(own?.id), scope);
+    }
+    const detail = await getAuthed(service, `/customs/applications/${own?.id}`, officer);
+    assert.deepEqual([detail.statusCode, detail.json().error], [403, 'forbidden']);
+    assert.equal((await decide(officer)).statusCode, 403);
+    assert.equal(own?.status, 'QUESTIONNAIRE_SUBMITTED');
+
+    assert.equal((await getAuthed(service, `/customs/applications/${own?.id}`, admin)).statusCode, 200);
+    assert.equal((await decide(admin)).statusCode, 204);
+    assert.equal(own?.status, 'INTERVIEW_TO_SCHEDULE');
+  });
+
   it('refuses availability rules the service cannot use', async () => {
     const service = newService();
     const officer = (await signIn(service, USER_IDS.officer)).accessToken;
@@ -275,5 +299,23 @@ describe('game account link', () => {
     const late = (await control(service, '/game-account/codes', { accountName: 'Autre', ttlSeconds: 60 })).json();
     await control(service, '/clock/advance', { seconds: 60 });
     assert.equal((await link(late.code)).json().message, 'Ce code est invalide ou a expiré.');
+  });
+  it('makes a player wait after five wrong codes, even before the right one', async () => {
+    const service = newService();
+    const [player, other] = [(await signIn(service, USER_IDS.player)).accessToken, (await signIn(service, USER_IDS.officer)).accessToken];
+    const link = (token: string, code: string) => service.app.inject({ method: 'POST', url: '/me/game-account', payload: { code }, headers: authHeader(token) });
+    const { code } = (await control(service, '/game-account/codes', { accountName: 'Marius_D' })).json();
+    const wrong = code === 'AAAAAA' ? 'BBBBBB' : 'AAAAAA';
+    const answers = [];
+    for (let i = 0; i < 6; i += 1) answers.push((await link(player, wrong)).statusCode);
+    assert.deepEqual(answers, [400, 400, 400, 400, 400, 429]);
+    const blocked = await link(player, code);
+    assert.deepEqual([blocked.statusCode, blocked.json().error, Number(blocked.headers['retry-after']) > 0], [429, 'rate_limited', true]);
+    assert.equal((await getAuthed(service, '/me/game-account', player)).json().account, null);
+    // The wait is the guesser's only: another player's code still works for him.
+    assert.equal((await link(other, code)).statusCode, 204);
+    await control(service, '/clock/advance', { seconds: 15 * 60 });
+    const later = (await signIn(service, USER_IDS.player)).accessToken;
+    assert.equal((await link(later, wrong)).statusCode, 400);
   });
 });

@@ -24,6 +24,7 @@ const texts = {
     downloading: 'Mise à jour du launcher…',
     failedTitle: 'La mise à jour a échoué',
     retry: 'Réessayer',
+    cancel: 'Annuler',
     installing: 'Installation…',
     restartHint: 'Le launcher va redémarrer.',
   },
@@ -35,6 +36,7 @@ const texts = {
     downloading: 'Updating the launcher…',
     failedTitle: 'Update failed',
     retry: 'Retry',
+    cancel: 'Cancel',
     installing: 'Installing…',
     restartHint: 'The launcher will restart.',
   },
@@ -154,11 +156,13 @@ for (const [skin, slug] of [
       await shell('send', { event: 'Started', data: { contentLength: 48_000_000 } });
       await shell('send', { event: 'Progress', data: { chunkLength: 20_160_000 } });
       await overlay.getByText('42 %', { exact: true }).waitFor();
+      assert.ok(await overlay.getByRole('button', { name: t.cancel }).isEnabled());
       await capture(`downloading-${tag}`);
 
       await shell('send', { event: 'Finished' });
       await overlay.getByRole('heading', { name: t.installing }).waitFor();
       await overlay.getByText(t.restartHint).waitFor();
+      assert.equal(await overlay.getByRole('button', { name: t.cancel }).isVisible(), false, 'nothing to cancel while installing');
       await capture(`installing-${tag}`);
 
       const calls = () => page.evaluate(() => window.__updateShell.calls);

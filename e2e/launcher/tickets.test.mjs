@@ -3,6 +3,8 @@
 // ticket asks the native modal question before anything reaches the service.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { artifacts, clickButton, managedDesktopForSuite, screenText, signedInMarker, withLauncher } from '../support/launcherSession.mjs';
@@ -59,6 +61,13 @@ test('attaches a dropped image, sends it, and closes the ticket only after the n
     assert.ok((await receivedRequests()).includes('POST /tickets/uploads'));
     await sleep(500);
     captureLauncherWindow(desktop.env, `${artifacts}tickets-launcher-thread.png`);
+
+    // The sent image opens in the system browser, from the development service as from production.
+    assert.equal(await launcher.execute(`document.querySelector('ol[aria-live] button[title="capture-jeu.png"]').click(); return true;`), true);
+    const browserLog = join(desktop.home, 'fake-browser.log');
+    const opened = await waitFor(() => existsSync(browserLog) && /^open (\S+\/capture-jeu\.png)$/m.exec(readFileSync(browserLog, 'utf8'))?.[1], { what: 'the attachment in the browser' });
+    const attachment = await fetch(opened);
+    assert.deepEqual([attachment.status, attachment.headers.get('content-type')], [200, 'image/png']);
 
     // confirm() blocks the page until answered: click from a timer so the driver's call returns first,
     // and send it no command while the question is open.

@@ -190,6 +190,18 @@ test('native side: nothing newer, a missing platform entry and an endless body',
   });
 });
 
+test('native side: a release older than the installed package is not offered, whatever the running version', async () => {
+  // A launcher left running at 0.6.2 while the system has 0.6.4 must not take it back to 0.6.3.
+  execFileSync('dpkg', ['-i', rebadged(shipped, '0.6.4')], { stdio: 'ignore' });
+  await control('POST', '/launcher-release', { version: '0.6.3', debPath: newer });
+  await installedLauncher(async (launcher) => {
+    const outcome = await nativeUpdate(launcher);
+    assert.equal(outcome.error, undefined);
+    assert.equal(outcome.record, null);
+    assert.match(installedVersion(), /install ok installed 0\.6\.4$/);
+  });
+});
+
 const pageText = (launcher) => launcher.execute(screenText);
 
 test('the prompt installs a newer release and the launcher restarts into it', async () => {

@@ -1,12 +1,14 @@
 // The launcher's read-only configuration: built once at start, then only read.
 #pragma once
 
+#include "config/build_settings.hpp"
+
 #include <string>
 
 namespace kestrova::config {
 
 inline constexpr const char* product_name = "Kestrova Launcher";
-inline constexpr const char* version = "0.6.2";
+inline constexpr const char* version = build_settings::project_version;
 inline constexpr const char* identifier = "com.kestrova.launcher";
 inline constexpr const char* url_scheme = "kestrova";
 

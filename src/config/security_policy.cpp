@@ -72,7 +72,7 @@ constexpr std::array granted_operations = {
     "notification:show",
     "opener:open-url",
     "process:exit", "process:restart",
-    "updater:check", "updater:download", "updater:download-and-install", "updater:install",
+    "updater:cancel", "updater:check", "updater:download", "updater:download-and-install", "updater:install",
     "window-state:filename", "window-state:restore-state", "window-state:save-window-state",
     "window:close", "window:destroy", "window:hide", "window:minimize", "window:request-user-attention",
     "window:set-focus", "window:show", "window:start-dragging", "window:unminimize",

@@ -4,6 +4,7 @@
 #include "config/embedded_files.hpp"
 #include "lib/deep_links.hpp"
 #include "lib/launcher.hpp"
+#include "lib/update_helper.hpp"
 #include "config/app_icon.hpp"
 #include "lib/window_state.hpp"
 #include "platform/autostart.hpp"
@@ -276,7 +277,9 @@ class Application {
     platform::GioUrlOpener opener_;
     platform::SecretVault vault_;
     platform::LibnotifyNotifier notifier_;
-    platform::DpkgInstaller installer_;
+    platform::DpkgInstaller installer_{[this](int package, const platform::VerifiedRelease& release) {
+        return install_update_as_root(package, release, config_.update.public_key);
+    }};
     platform::Autostart autostart_{platform::Autostart::default_entry(), self_path_};
     std::unique_ptr<platform::Tray> tray_;
     std::unique_ptr<platform::InstanceChannel> instance_;
@@ -286,6 +289,10 @@ class Application {
 } // namespace
 
 int run(int argc, char** argv) {
+    // The privileged part of an update, run by pkexec: no window, no web engine.
+    if (argc >= 2 && std::string_view(argv[1]) == platform::install_update_flag) {
+        return run_update_helper(argc, argv, build_settings::update_public_key);
+    }
     // First, while this is the only thread.
     platform::set_web_engine_environment();
     auto config = build_config_on_large_stack();

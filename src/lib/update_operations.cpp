@@ -85,6 +85,18 @@ void ShellOperations::add_update_operations() {
             });
         };
     };
+    // On this thread, not the update worker: that one is busy with the download.
+    handlers_["updater:cancel"] = [this, available](const json& args, const bridge::Responder& respond) {
+        if (!available(respond)) {
+            return;
+        }
+        auto rid = bridge::Arguments("updater:cancel", args).required_id("rid");
+        if (!rid) {
+            return respond(fail(rid.error()));
+        }
+        services_.updater->cancel(*rid);
+        respond(Ordered(nullptr));
+    };
     handlers_["updater:download"] = transfer("updater:download", true, false);
     handlers_["updater:install"] = transfer("updater:install", false, true);
     handlers_["updater:download-and-install"] = transfer("updater:download-and-install", true, true);

@@ -4,16 +4,35 @@
 #include "common/result.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kestrova::platform {
 
+// A downloaded release whose signature has been verified.
+struct VerifiedRelease {
+    std::filesystem::path artefact; // sealed: nobody can change it any more
+    std::string version;            // the release the artefact must hold
+    std::string file_name;          // the artefact's name, as its signature names it
+    std::string signature;          // minisign signature text: a privileged side verifies again
+};
+
 class PackageInstaller {
   public:
     virtual ~PackageInstaller() = default;
-    // `version` is the release the artefact must hold. A failure leaves the
+
+    // The launcher's version as the system records it installed, in the
+    // platform's own form; none when it is not installed.
+    virtual Result<std::optional<std::string>, std::string> installed_version() = 0;
+
+    // Whether the release `version` (a semantic version) is newer than
+    // `installed` (as installed_version gives it), in the platform's own ordering:
+    // the one its installer follows.
+    virtual Result<bool, std::string> is_newer(const std::string& version, const std::string& installed) = 0;
+
+    // Never puts an older version in place of a newer one. A failure leaves the
     // installed launcher as it was and says why.
-    virtual Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) = 0;
+    virtual Result<void, std::string> install(const VerifiedRelease& release) = 0;
 };
 
 } // namespace kestrova::platform

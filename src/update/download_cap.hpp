@@ -10,8 +10,9 @@
 
 namespace kestrova::update {
 
-// Far above any launcher package; only a broken or hostile answer reaches it.
-inline constexpr std::uint64_t download_ceiling_bytes = std::uint64_t{512} << 20;
+// A few times a launcher package (about 10 MiB); only a broken or hostile
+// answer reaches it, and the download is held in memory.
+inline constexpr std::uint64_t download_ceiling_bytes = std::uint64_t{64} << 20;
 
 class DownloadCap {
   public:

@@ -16,6 +16,8 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 struct Transfer {
     CURL* easy = nullptr;
     const DownloadHandlers* handlers = nullptr;
+    const DownloadLimits* limits = nullptr;
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     bool started = false;
     long status = 0;
     std::optional<std::string> error;
@@ -55,6 +57,32 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
+// Called by curl about once a second, and as bytes arrive.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const DownloadLimits& limits = *transfer.limits;
+    if (limits.cancelled != nullptr && limits.cancelled->load()) {
+        transfer.error = download_cancelled_text;
+        return 1;
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - transfer.began;
+    if (limits.minimum_average_rate > 0 && elapsed > limits.grace) {
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        if (static_cast<double>(received) < seconds * static_cast<double>(limits.minimum_average_rate)) {
+            transfer.error = "téléchargement trop lent : " + std::to_string(received) + " octets en " +
+                             std::to_string(static_cast<long long>(seconds)) + " s (au moins " +
+                             std::to_string(limits.minimum_average_rate / 1024) + " Kio/s attendus)";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl::loaded().slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
 Easy prepare(const Transport& transport, const std::string& url, Transfer& transfer) {
     const curl::Api& api = curl::loaded();
     Easy easy(api.easy_init());
@@ -73,7 +101,6 @@ Easy prepare(const Transport& transport, const std::string& url, Transfer& trans
     // A stalled transfer ends instead of holding the update forever.
     api.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     api.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
-    api.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     api.easy_setopt(h, CURLOPT_USERAGENT, "kestrova-launcher");
     api.easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.curl_error);
     api.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
@@ -82,8 +109,12 @@ Easy prepare(const Transport& transport, const std::string& url, Transfer& trans
     return easy;
 }
 
+// The manifest may come compressed (its cap counts decoded bytes); the artefact
+// comes as it is, so its announced length counts the bytes actually received.
+enum class Encoding { any, identity };
+
 Result<void, std::string> run(const Transport& transport, const std::string& url, const DownloadHandlers& handlers,
-                              long timeout_ms) {
+                              long timeout_ms, Encoding encoding, const DownloadLimits& limits) {
     if (!scheme_allowed(transport, url)) {
         return fail("adresse refusée (https exigé) : " + url);
     }
@@ -92,12 +123,24 @@ Result<void, std::string> run(const Transport& transport, const std::string& url
     }
     Transfer transfer;
     transfer.handlers = &handlers;
+    transfer.limits = &limits;
     Easy easy = prepare(transport, url, transfer);
     if (!easy) {
         return fail(std::string("client HTTP indisponible"));
     }
+    curl::loaded().easy_setopt(easy.get(), CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl::loaded().easy_setopt(easy.get(), CURLOPT_XFERINFODATA, &transfer);
+    curl::loaded().easy_setopt(easy.get(), CURLOPT_NOPROGRESS, 0L);
     if (timeout_ms > 0) {
         curl::loaded().easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
+    }
+    Slist headers;
+    if (encoding == Encoding::any) {
+        curl::loaded().easy_setopt(easy.get(), CURLOPT_ACCEPT_ENCODING, "");
+    } else {
+        // No decoding by curl either: what a proxy might compress anyway fails verification.
+        headers.reset(curl::loaded().slist_append(nullptr, "Accept-Encoding: identity"));
+        curl::loaded().easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
     }
     CURLcode code = curl::loaded().easy_perform(easy.get());
     start(transfer); // an empty body still has its headers
@@ -127,7 +170,8 @@ Result<std::string, std::string> fetch_text(const Transport& transport, const st
                                   body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
                                   return {};
                               }};
-    auto done = run(transport, url, handlers, std::max<long>(1, static_cast<long>(timeout.count())));
+    auto done = run(transport, url, handlers, std::max<long>(1, static_cast<long>(timeout.count())), Encoding::any,
+                    DownloadLimits{});
     if (!done) {
         return fail(done.error());
     }
@@ -135,8 +179,8 @@ Result<std::string, std::string> fetch_text(const Transport& transport, const st
 }
 
 Result<void, std::string> download(const Transport& transport, const std::string& url,
-                                   const DownloadHandlers& handlers) {
-    return run(transport, url, handlers, 0);
+                                   const DownloadHandlers& handlers, const DownloadLimits& limits) {
+    return run(transport, url, handlers, 0, Encoding::identity, limits);
 }
 
 } // namespace kestrova::update

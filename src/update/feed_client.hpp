@@ -4,6 +4,7 @@
 
 #include "common/result.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,18 @@ struct DownloadHandlers {
     std::function<Result<void, std::string>(std::span<const std::uint8_t>)> received;
 };
 
+// What keeps a long transfer from lasting for ever: a floor on its average rate
+// once a grace period is over (a trickle of bytes would keep it alive), and the
+// caller's cancellation.
+struct DownloadLimits {
+    std::uint64_t minimum_average_rate = 0; // bytes per second; 0: no floor
+    std::chrono::milliseconds grace{30000};
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+inline constexpr const char* download_cancelled_text = "mise à jour annulée";
+
 Result<void, std::string> download(const Transport& transport, const std::string& url,
-                                   const DownloadHandlers& handlers);
+                                   const DownloadHandlers& handlers, const DownloadLimits& limits = {});
 
 } // namespace kestrova::update

@@ -107,10 +107,12 @@ Result<Signature, std::string> parse_signature(std::string_view text) {
         return unreadable("ligne de signature");
     }
     Signature signature;
-    if ((*body)[0] != 'E' || ((*body)[1] != 'd' && (*body)[1] != 'D')) {
+    if ((*body)[0] == 'E' && (*body)[1] == 'd') {
+        return unreadable("forme non pré-hachée refusée (signer sans -l)");
+    }
+    if ((*body)[0] != 'E' || (*body)[1] != 'D') {
         return unreadable("algorithme inconnu");
     }
-    signature.prehashed = (*body)[1] == 'D';
     std::copy_n(body->begin() + 2, 8, signature.key_id.begin());
     std::copy_n(body->begin() + 10, 64, signature.signature.begin());
     signature.trusted_comment = std::string(lines[2].substr(trusted_prefix.size()));
@@ -170,7 +172,7 @@ struct FileVerifier::Digest {
 };
 
 FileVerifier::FileVerifier(const PublicKey& key, const Signature& signature) : key_(key), signature_(signature) {
-    if (signature_.prehashed && init_sodium()) {
+    if (init_sodium()) {
         digest_ = std::make_unique<Digest>();
         crypto_generichash_init(&digest_->state, nullptr, 0, crypto_generichash_BYTES_MAX);
     }
@@ -181,8 +183,6 @@ FileVerifier::~FileVerifier() = default;
 void FileVerifier::update(std::span<const std::uint8_t> bytes) {
     if (digest_) {
         crypto_generichash_update(&digest_->state, bytes.data(), bytes.size());
-    } else {
-        whole_.insert(whole_.end(), bytes.begin(), bytes.end());
     }
 }
 
@@ -190,17 +190,9 @@ Result<void, std::string> FileVerifier::finish() {
     if (auto statement = check_statement(key_, signature_); !statement) {
         return statement;
     }
-    bool valid = false;
-    if (signature_.prehashed) {
-        std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
-        crypto_generichash_final(&digest_->state, hash.data(), hash.size());
-        valid = crypto_sign_verify_detached(signature_.signature.data(), hash.data(), hash.size(),
-                                            key_.key.data()) == 0;
-    } else {
-        valid = crypto_sign_verify_detached(signature_.signature.data(), whole_.data(), whole_.size(),
-                                            key_.key.data()) == 0;
-    }
-    if (!valid) {
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
+    crypto_generichash_final(&digest_->state, hash.data(), hash.size());
+    if (crypto_sign_verify_detached(signature_.signature.data(), hash.data(), hash.size(), key_.key.data()) != 0) {
         return fail(std::string("signature invalide : le fichier téléchargé ne correspond pas"));
     }
     return {};

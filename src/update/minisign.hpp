@@ -1,6 +1,8 @@
-// minisign signatures checked with libsodium: Ed25519 over the file (legacy
-// "Ed") or over its BLAKE2b-512 digest (pre-hashed "ED"), and the global
-// signature over the signature and its trusted comment.
+// minisign signatures checked with libsodium: Ed25519 over the file's
+// BLAKE2b-512 digest (the pre-hashed "ED" form, the only one accepted), and the
+// global signature over the signature and its trusted comment. The legacy "Ed"
+// form signs the file itself, and the algorithm label is covered by nothing: a
+// pre-hashed signature relabelled legacy would pass for a file holding the digest.
 #pragma once
 
 #include "common/result.hpp"
@@ -21,7 +23,6 @@ struct PublicKey {
 };
 
 struct Signature {
-    bool prehashed = false;
     std::array<std::uint8_t, 8> key_id{};
     std::array<std::uint8_t, 64> signature{};
     std::string trusted_comment;
@@ -59,8 +60,7 @@ class FileVerifier {
     struct Digest;
     PublicKey key_;
     Signature signature_;
-    std::unique_ptr<Digest> digest_; // pre-hashed form
-    std::vector<std::uint8_t> whole_; // legacy form: the signature covers the whole file
+    std::unique_ptr<Digest> digest_;
 };
 
 // The whole check of a file held in memory: statement, then the file.

@@ -85,7 +85,37 @@ std::string file_name_of_url(std::string_view url) {
     return std::string(slash == std::string_view::npos ? url : url.substr(slash + 1));
 }
 
+bool json_depth_within(std::string_view text, int max_depth) {
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) {
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text) {
+    if (!json_depth_within(text, max_manifest_depth)) {
+        return fail("manifeste de mise à jour refusé : imbrication de plus de " + std::to_string(max_manifest_depth) +
+                    " niveaux");
+    }
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         return fail(std::string("manifeste de mise à jour illisible : un objet JSON est attendu"));
@@ -117,19 +147,52 @@ Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view te
     if (platforms == document.end() || !platforms->is_object()) {
         return fail(std::string("manifeste de mise à jour : « platforms » manquant"));
     }
-    manifest.raw = std::move(document);
+    if (auto entry = platforms->find(platform_target); entry != platforms->end() && entry->is_object()) {
+        auto text_of = [&](const char* key) {
+            auto it = entry->find(key);
+            return it != entry->end() && it->is_string() ? std::optional<std::string>(it->get<std::string>())
+                                                         : std::nullopt;
+        };
+        manifest.platform_entry.emplace(text_of("url"), text_of("signature"));
+    }
     return manifest;
 }
 
-Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, std::string_view target,
-                                           bool allow_plain_http) {
-    const Json& platforms = manifest.raw.at("platforms");
-    auto entry = platforms.find(std::string(target));
-    if (entry == platforms.end() || !entry->is_object()) {
-        return fail("manifeste de mise à jour : aucune version pour la plateforme « " + std::string(target) + " »");
+Json manifest_json(const ReleaseManifest& manifest) {
+    Json out{{"version", manifest.version.text}};
+    if (manifest.notes) {
+        out["notes"] = *manifest.notes;
     }
-    const std::string where = "platforms." + std::string(target) + ".";
-    auto url = required_text(*entry, "url", where);
+    if (manifest.pub_date) {
+        out["pub_date"] = *manifest.pub_date;
+    }
+    out["platforms"] = Json::object();
+    if (const auto& entry = manifest.platform_entry) {
+        Json kept = Json::object();
+        if (entry->first) {
+            kept["url"] = *entry->first;
+        }
+        if (entry->second) {
+            kept["signature"] = *entry->second;
+        }
+        out["platforms"][platform_target] = std::move(kept);
+    }
+    return out;
+}
+
+Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, bool allow_plain_http) {
+    const std::string target = platform_target;
+    if (!manifest.platform_entry) {
+        return fail("manifeste de mise à jour : aucune version pour la plateforme « " + target + " »");
+    }
+    const std::string where = "platforms." + target + ".";
+    auto present = [&](const std::optional<std::string>& value, const char* key) -> Result<std::string, std::string> {
+        if (!value || value->empty()) {
+            return fail("manifeste de mise à jour : « " + where + key + " » manquant ou vide");
+        }
+        return *value;
+    };
+    auto url = present(manifest.platform_entry->first, "url");
     if (!url) {
         return fail(url.error());
     }
@@ -140,7 +203,7 @@ Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, std:
     if (file_name_of_url(*url).empty()) {
         return fail("manifeste de mise à jour : l'adresse de téléchargement ne nomme aucun fichier « " + *url + " »");
     }
-    auto signature = required_text(*entry, "signature", where);
+    auto signature = present(manifest.platform_entry->second, "signature");
     if (!signature) {
         return fail(signature.error());
     }

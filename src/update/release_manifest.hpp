@@ -8,16 +8,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestrova::update {
 
 inline constexpr const char* platform_target = "linux-x86_64";
 
+// Only the keys this program reads are kept: nothing else of the document is
+// held or handed on.
 struct ReleaseManifest {
     Version version;
     std::optional<std::string> notes;
     std::optional<std::string> pub_date; // RFC 3339, as given
-    nlohmann::ordered_json raw;
+    // The `url` and `signature` texts of this platform's entry, as given; none without an entry.
+    std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> platform_entry;
 };
 
 struct Artefact {
@@ -25,13 +29,22 @@ struct Artefact {
     std::string signature; // minisign signature text of the artefact
 };
 
-// Strict reading of the manifest text. The platform entries are read apart
-// (`artefact_for`): a feed offering nothing newer needs none for this target.
+// A manifest nests three levels; a document nesting deeper than this is refused
+// before it is parsed (parsing, freeing and printing JSON recurse per level).
+inline constexpr int max_manifest_depth = 16;
+
+// Strict reading of the manifest text. The entry of this platform is checked
+// apart (`artefact_for`): a feed offering nothing newer needs none.
 Result<ReleaseManifest, std::string> decode_release_manifest(std::string_view text);
 
-// The entry of `target`; its URL must use https unless `allow_plain_http`.
-Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, std::string_view target,
-                                           bool allow_plain_http);
+// The entry of this platform; its URL must use https unless `allow_plain_http`.
+Result<Artefact, std::string> artefact_for(const ReleaseManifest& manifest, bool allow_plain_http);
+
+// The manifest as this program read it: {version, notes?, pub_date?, platforms: {<this platform>: {url, signature}}}.
+nlohmann::ordered_json manifest_json(const ReleaseManifest& manifest);
+
+// True when no array or object of the JSON text nests deeper than `max_depth`.
+bool json_depth_within(std::string_view text, int max_depth);
 
 bool is_rfc3339_date_time(std::string_view text);
 

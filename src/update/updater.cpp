@@ -5,6 +5,8 @@
 #include "update/minisign.hpp"
 #include "update/sealed_file.hpp"
 
+#include <atomic>
+
 namespace kestrova::update {
 
 using Ordered = nlohmann::ordered_json;
@@ -22,6 +24,36 @@ Result<Version, std::string> running_version(const UpdaterSettings& settings) {
     return current;
 }
 
+// Newer than the running launcher and than the one installed on the system: a
+// launcher left running at an old version must not take the system back.
+Result<bool, std::string> newer_than_running_and_installed(const UpdaterSettings& settings,
+                                                           platform::PackageInstaller& installer,
+                                                           const Version& offered, std::string* refusal) {
+    auto current = running_version(settings);
+    if (!current) {
+        return fail(current.error());
+    }
+    if (compare(offered, *current) <= 0) {
+        *refusal = "version " + offered.text + " refusée : pas plus récente que " + settings.current_version;
+        return false;
+    }
+    auto installed = installer.installed_version();
+    if (!installed) {
+        return fail(installed.error());
+    }
+    if (*installed) {
+        auto newer = installer.is_newer(offered.text, **installed);
+        if (!newer) {
+            return fail(newer.error());
+        }
+        if (!*newer) {
+            *refusal = "version " + offered.text + " refusée : pas plus récente que la version installée " + **installed;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct Updater::Pending {
@@ -30,6 +62,7 @@ struct Updater::Pending {
     Artefact artefact;
     std::mutex mutex; // one download or install of this update at a time
     std::optional<SealedFile> verified;
+    std::atomic<bool> cancelled{false};
 };
 
 Ordered to_json(const UpdateRecord& record) {
@@ -48,8 +81,7 @@ Updater::~Updater() = default;
 
 Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::milliseconds timeout) {
     const Transport transport{settings_.allow_plain_http};
-    auto current = running_version(settings_);
-    if (!current) {
+    if (auto current = running_version(settings_); !current) {
         return fail(current.error());
     }
     auto text = fetch_text(transport, settings_.feed_url, timeout, max_manifest_bytes);
@@ -60,12 +92,17 @@ Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::mil
     if (!manifest) {
         return fail(manifest.error());
     }
-    if (compare(manifest->version, *current) <= 0) {
+    std::string refusal;
+    auto newer = newer_than_running_and_installed(settings_, installer_, manifest->version, &refusal);
+    if (!newer) {
+        return fail(newer.error());
+    }
+    if (!*newer) {
         std::lock_guard lock(mutex_);
         pending_.reset();
         return std::optional<UpdateRecord>();
     }
-    auto artefact = artefact_for(*manifest, platform_target, settings_.allow_plain_http);
+    auto artefact = artefact_for(*manifest, settings_.allow_plain_http);
     if (!artefact) {
         return fail(artefact.error());
     }
@@ -77,7 +114,7 @@ Result<std::optional<UpdateRecord>, std::string> Updater::check(std::chrono::mil
     pending_ = found;
     return std::optional<UpdateRecord>(UpdateRecord{found->rid, settings_.current_version,
                                                     found->manifest.version.text, found->manifest.pub_date,
-                                                    found->manifest.notes, found->manifest.raw});
+                                                    found->manifest.notes, manifest_json(found->manifest)});
 }
 
 std::shared_ptr<Updater::Pending> Updater::pending(std::uint64_t rid) {
@@ -91,6 +128,7 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
         return fail(std::string("mise à jour inconnue ou remplacée par une vérification plus récente"));
     }
     std::lock_guard lock(update->mutex);
+    update->cancelled = false;
     const ReleaseManifest& manifest = update->manifest;
     const Artefact& artefact = update->artefact;
 
@@ -137,7 +175,9 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
             progress(Ordered{{"event", "Progress"}, {"data", {{"chunkLength", bytes.size()}}}});
             return {};
         }};
-    auto fetched = update::download(Transport{settings_.allow_plain_http}, artefact.url, handlers);
+    auto fetched = update::download(Transport{settings_.allow_plain_http}, artefact.url, handlers,
+                                    DownloadLimits{settings_.minimum_average_rate, settings_.rate_grace,
+                                                   &update->cancelled});
     if (!fetched) {
         return fail(fetched.error());
     }
@@ -162,6 +202,12 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
     return {};
 }
 
+void Updater::cancel(std::uint64_t rid) {
+    if (auto update = pending(rid)) {
+        update->cancelled = true;
+    }
+}
+
 Result<void, std::string> Updater::install(std::uint64_t rid) {
     auto update = pending(rid);
     if (!update) {
@@ -171,16 +217,21 @@ Result<void, std::string> Updater::install(std::uint64_t rid) {
     if (!update->verified) {
         return fail(std::string("mise à jour pas encore téléchargée et vérifiée"));
     }
-    // Never an older or equal version, whatever a signed manifest says.
-    auto current = running_version(settings_);
-    if (!current) {
-        return fail(current.error());
+    // Never an older or equal version, whatever a signed manifest says; the
+    // installed one may have changed since the check.
+    std::string refusal;
+    auto newer = newer_than_running_and_installed(settings_, installer_, update->manifest.version, &refusal);
+    if (!newer) {
+        return fail(newer.error());
     }
-    if (compare(update->manifest.version, *current) <= 0) {
-        return fail("version " + update->manifest.version.text + " refusée : pas plus récente que " +
-                    settings_.current_version);
+    if (!*newer) {
+        update->verified.reset();
+        return fail(refusal);
     }
-    auto installed = installer_.install(update->verified->path(), update->manifest.version.text);
+    auto installed = installer_.install(platform::VerifiedRelease{update->verified->path(),
+                                                                  update->manifest.version.text,
+                                                                  file_name_of_url(update->artefact.url),
+                                                                  update->artefact.signature});
     update->verified.reset();
     if (!installed) {
         return fail(installed.error());

@@ -28,6 +28,10 @@ struct UpdaterSettings {
     std::string current_version;
     bool allow_plain_http = false; // development builds only
     std::uint64_t download_ceiling = download_ceiling_bytes;
+    // Below this average rate after the grace period, a download gives up: a
+    // package takes at most a few minutes at this rate.
+    std::uint64_t minimum_average_rate = 32 * 1024;
+    std::chrono::milliseconds rate_grace{30000};
 };
 
 struct UpdateRecord {
@@ -58,6 +62,8 @@ class Updater {
     // Downloads the update's artefact and verifies its signature; it is kept for `install`.
     Result<void, std::string> download(std::uint64_t rid, const ProgressListener& progress);
     Result<void, std::string> install(std::uint64_t rid);
+    // Ends the download of `rid` under way, which then fails with download_cancelled_text.
+    void cancel(std::uint64_t rid);
 
   private:
     struct Pending;

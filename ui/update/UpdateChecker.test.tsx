@@ -208,6 +208,17 @@ describe('progress overlay', () => {
     expect(bridge.names()).not.toContain('process:restart');
   });
 
+  it('a download can be cancelled from the overlay; the installation cannot', async () => {
+    const bridge = installBridge();
+    bridge.on('updater:cancel', () => null);
+    const store = storeIn({ available: release('0.6.3'), phase: 'downloading', downloaded: 1, total: 2 });
+    renderChecker(store);
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Annuler' }));
+    await vi.waitFor(() => expect(bridge.commands('updater:cancel')[0]?.args).toEqual({ rid: 3 }));
+    act(() => store.setState({ phase: 'installing' }));
+    expect(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Annuler', hidden: true })).toBeDisabled();
+  });
+
   it('speaks English too', async () => {
     await i18n.changeLanguage('en');
     renderChecker(storeIn({ available: release('0.6.3'), phase: 'downloading', downloaded: 1, total: 2 }));

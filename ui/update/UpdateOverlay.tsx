@@ -39,6 +39,7 @@ function Failure({ titleId }: { titleId: string }) {
 
 function Progress({ titleId }: { titleId: string }) {
   const { t } = useTranslation();
+  const store = useUpdateStore();
   const installing = useUpdates((state) => state.phase === 'installing');
   const version = useUpdates((state) => state.available?.version ?? '');
   const percent = useUpdates((state) => downloadPercent(state.downloaded, state.total));
@@ -65,6 +66,15 @@ function Progress({ titleId }: { titleId: string }) {
         )}
       </div>
       <p className="mt-3 text-[13px] text-ink-muted tabular-nums">{caption}</p>
+      {/* Kept in the layout while installing, so the overlay does not move; nothing can be stopped then. */}
+      <button
+        type="button"
+        disabled={installing}
+        onClick={() => void store.getState().cancelDownload()}
+        className={`${buttonBase} mt-5 font-medium text-ink-muted hover:bg-white/[0.06] hover:text-ink ${installing ? 'invisible' : ''}`}
+      >
+        {t('updates.cancel')}
+      </button>
     </>
   );
 }

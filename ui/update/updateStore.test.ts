@@ -154,6 +154,24 @@ describe('installing', () => {
     expect(bridge.names().at(-1)).toBe('process:restart');
   });
 
+  it('a cancelled download goes back to idle with the version postponed, and shows no failure', async () => {
+    const { store, bridge, shown } = await offered();
+    const { held, send } = holdDownload(bridge);
+    bridge.on('updater:cancel', () => {
+      held.reject('mise à jour annulée');
+      return null;
+    });
+    const attempt = store.getState().install();
+    await vi.waitFor(() => expect(held.channel).toBeDefined());
+    send({ event: 'Started', data: { contentLength: 1000 } });
+    await store.getState().cancelDownload();
+    await attempt;
+    expect(bridge.commands('updater:cancel')[0]?.args).toEqual({ rid: 7 });
+    expect(store.getState()).toMatchObject({ phase: 'idle', error: null, dismissedVersion: '0.6.3' });
+    expect(shown()).toEqual({ prompt: false, pill: true });
+    expect(bridge.names()).not.toContain('process:restart');
+  });
+
   it('a download without announced size keeps the size unknown', async () => {
     const { store, bridge } = await offered();
     const { held, send } = holdDownload(bridge);

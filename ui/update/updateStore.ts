@@ -23,6 +23,8 @@ export interface UpdateState {
   /** Resolves the update found, or null (also when the check failed). */
   check(options?: { manual?: boolean }): Promise<UpdateRecord | null>;
   install(): Promise<void>;
+  /** Stops the download under way; the version then counts as postponed, with no failure shown. */
+  cancelDownload(): Promise<void>;
   dismiss(): void;
   dismissError(): void;
   runManualUpdateCheck(): Promise<void>;
@@ -53,6 +55,7 @@ export function createUpdateStore({
 }: UpdateStoreOptions = {}): UpdateStore {
   return createStore<UpdateState>()((set, get) => {
     const postponeAvailable = () => ({ dismissedVersion: get().available?.version ?? null });
+    let cancelling = false;
 
     async function runCheck(manual: boolean): Promise<CheckOutcome> {
       if (!desktop || get().phase !== 'idle') return { ran: false };
@@ -89,6 +92,7 @@ export function createUpdateStore({
         const { available, phase } = get();
         if (!available || phase === 'downloading' || phase === 'installing') return;
         set({ phase: 'downloading', downloaded: 0, total: null, error: null });
+        cancelling = false;
         try {
           await updater.downloadAndInstall(available.rid, (message) => {
             if (message.event === 'Started') set({ total: message.data.contentLength ?? null });
@@ -97,7 +101,20 @@ export function createUpdateStore({
           });
           await updater.restart();
         } catch (error) {
-          set({ phase: 'error', error: failureText(error) });
+          if (cancelling) set({ phase: 'idle', error: null, ...postponeAvailable() });
+          else set({ phase: 'error', error: failureText(error) });
+        }
+      },
+
+      async cancelDownload() {
+        const { available, phase } = get();
+        if (!available || phase !== 'downloading') return;
+        cancelling = true;
+        try {
+          await updater.cancel(available.rid);
+        } catch {
+          // The download goes on and ends on its own.
+          cancelling = false;
         }
       },
 

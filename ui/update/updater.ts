@@ -22,6 +22,8 @@ export interface Updater {
   check(timeoutMs: number): Promise<UpdateRecord | null>;
   /** Returns once installed (where the process is not ended for the installer). */
   downloadAndInstall(rid: number, onEvent: (event: DownloadEvent) => void): Promise<void>;
+  /** Ends the download under way: downloadAndInstall then fails. */
+  cancel(rid: number): Promise<void>;
   restart(): Promise<void>;
 }
 
@@ -46,6 +48,9 @@ export const shellUpdater: Updater = {
   },
   async downloadAndInstall(rid, onEvent) {
     await invoke('updater:download-and-install', { rid, onEvent: new Channel<DownloadEvent>(onEvent) });
+  },
+  async cancel(rid) {
+    await invoke('updater:cancel', { rid });
   },
   async restart() {
     await invoke('process:restart');

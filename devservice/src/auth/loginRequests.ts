@@ -7,7 +7,7 @@ export type LoginClient = 'launcher' | 'admin';
 export interface LoginRequest {
   id: string;
   client: LoginClient;
-  codeChallenge: string | null;
+  codeChallenge: string;
   state: string | null;
   /** Where the browser goes back to: `kestrova://auth/callback` or a web interface's `#/auth/callback`. */
   returnTo: string;

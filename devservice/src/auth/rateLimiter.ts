@@ -36,6 +36,14 @@ export class RateLimiter {
     return 0;
   }
 
+  /** The whole seconds until `key` may be counted again, 0 when it may now; counts nothing. */
+  waitFor(key: string): number {
+    const now = this.clock.now();
+    const current = this.windows.get(key);
+    if (!current || now >= current.expiresAt || current.count < this.limit.requests) return 0;
+    return Math.max(1, Math.ceil((current.expiresAt - now) / 1000));
+  }
+
   clear(): void {
     this.windows.clear();
   }

@@ -52,8 +52,8 @@ function sendBack(reply: FastifyReply, target: Pick<LoginRequest, 'returnTo' | '
 function invalidSignIn(query: Record<string, string | undefined>): CallbackAnswer | null {
   const { client, code_challenge: challenge, code_challenge_method: method } = query;
   if (client !== 'launcher' && client !== 'admin') return { error: 'invalid_request', description: 'client inconnu' };
-  // The launcher is a public client: only PKCE ties the code to the app that asked for it.
-  if (challenge === undefined && client === 'launcher') return { error: 'invalid_request', description: 'code_challenge requis (S256)' };
+  // Both clients are public: only PKCE ties the code to the app that asked for it.
+  if (challenge === undefined) return { error: 'invalid_request', description: 'code_challenge requis (S256)' };
   if (challenge !== undefined && !CHALLENGE.test(challenge)) return { error: 'invalid_request', description: 'code_challenge invalide' };
   if (method !== undefined && method !== 'S256') {
     return { error: 'invalid_request', description: 'code_challenge_method non pris en charge (S256 seulement)' };
@@ -98,7 +98,7 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     if (invalid) return sendBack(reply, { returnTo, state: stateValid ? (state ?? null) : null }, invalid);
     const pending = ctx.loginRequests.open({
       client: client === 'admin' ? 'admin' : 'launcher',
-      codeChallenge: codeChallenge ?? null,
+      codeChallenge: codeChallenge as string, // required above
       state: state ?? null,
       returnTo,
     });

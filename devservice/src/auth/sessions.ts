@@ -17,7 +17,7 @@ export interface Authenticated {
 
 interface AuthCode {
   userId: string;
-  codeChallenge: string | null;
+  codeChallenge: string;
   expiresAt: number;
   used: boolean;
 }
@@ -78,7 +78,7 @@ export class SessionRegistry {
     return { codes: this.codes.size, sessions: this.sessions.size, refreshTokens: this.refreshTokens.size, accessTokens: this.accessTokens.size };
   }
 
-  issueCode(userId: string, codeChallenge: string | null): string {
+  issueCode(userId: string, codeChallenge: string): string {
     const code = randomToken(32);
     this.codes.set(sha256Hex(code), {
       userId,
@@ -97,7 +97,7 @@ export class SessionRegistry {
     // One presentation only, whatever its outcome: a wrong verifier burns the code too.
     entry.used = true;
     if (this.clock.now() >= entry.expiresAt) return refused(codeRefused('Ce code de connexion a expiré.'));
-    if (entry.codeChallenge !== null && !pkceMatches(codeVerifier, entry.codeChallenge)) {
+    if (!pkceMatches(codeVerifier, entry.codeChallenge)) {
       return refused(codeRefused('Le vérificateur PKCE ne correspond pas.'));
     }
     return ok(this.openSession(entry.userId));

@@ -3,7 +3,7 @@ import type { FastifyInstance } from 'fastify';
 import { type ServiceContext, requireUser } from '../context.ts';
 import { serve } from '../endpoint.ts';
 import { failures } from '../errors.ts';
-import type { ServerRecord, SlotRuleRecord, UserRecord } from '../model.ts';
+import type { ApplicationRecord, ServerRecord, SlotRuleRecord, UserRecord } from '../model.ts';
 import { createNotification } from '../notifications/feed.ts';
 import { questionnaireOf } from '../whitelist/applications.ts';
 import { weekdayOf } from '../whitelist/parisTime.ts';
@@ -22,10 +22,14 @@ export function customsRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { user } = requireUser(ctx, request);
     return { user, servers: requireReviewer(user, ctx.store.data.servers) };
   };
-  const reviewableApplication = (servers: ServerRecord[], id: string) => {
+  // No officer reviews his own application: he would decide it and read the internal notes on it.
+  const reviewableBy = (user: UserRecord, servers: readonly ServerRecord[]) => (application: ApplicationRecord) =>
+    application.userId !== user.profile.id && servers.some((server) => server.id === application.serverId);
+  const reviewableApplication = (user: UserRecord, servers: ServerRecord[], id: string) => {
     const application = ctx.store.data.whitelist.applications.find((a) => a.id === id);
     if (!application) throw failures.notFound('Cette candidature est introuvable.');
-    if (!servers.some((server) => server.id === application.serverId)) throw failures.forbidden("Tu ne peux pas examiner les candidatures de ce serveur.");
+    if (application.userId === user.profile.id) throw failures.forbidden('Tu ne peux pas examiner ta propre candidature.');
+    if (!reviewableBy(user, servers)(application)) throw failures.forbidden("Tu ne peux pas examiner les candidatures de ce serveur.");
     return application;
   };
   const ruleView = (rule: SlotRuleRecord): SlotRule => ({
@@ -37,10 +41,10 @@ export function customsRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   serve(app, endpoints.customsServers, async (request) => reviewer(request).servers.map(({ id, name }) => ({ id, name })));
 
   serve(app, endpoints.customsApplications, async (request) => {
-    const { servers } = reviewer(request);
+    const { user, servers } = reviewer(request);
     const { scope, serverId, pageSize = 25 } = request.query;
     const shown = ctx.store.data.whitelist.applications
-      .filter((a) => servers.some((s) => s.id === a.serverId) && (serverId === undefined || a.serverId === serverId))
+      .filter((a) => reviewableBy(user, servers)(a) && (serverId === undefined || a.serverId === serverId))
       .filter((a) => (scope === 'todo' ? isToDo(a) : a.status !== 'NOT_STARTED'))
       .sort((a, b) => (a.submittedAt ?? '').localeCompare(b.submittedAt ?? '') || a.id.localeCompare(b.id));
     const review = reviewContext();
@@ -48,20 +52,21 @@ export function customsRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   serve(app, endpoints.customsApplication, async (request) => {
-    const { servers } = reviewer(request);
-    return detailOf(reviewContext(), reviewableApplication(servers, request.params.id), ctx.clock.now());
+    const { user, servers } = reviewer(request);
+    return detailOf(reviewContext(), reviewableApplication(user, servers, request.params.id), ctx.clock.now());
   });
 
   serve(app, endpoints.decideApplication, async (request) => {
     const { user, servers } = reviewer(request);
-    const application = reviewableApplication(servers, request.params.id);
+    const application = reviewableApplication(user, servers, request.params.id);
     const decision = decide(ctx.store.data.whitelist, application, user, request.body, ctx.clock.now());
     const server = servers.find((s) => s.id === application.serverId) as ServerRecord;
     createNotification(ctx, application.userId, { type: 'WHITELIST_DECISION', ...decisionNotice(server, decision), link: `/servers/${server.slug}/whitelist` });
   });
 
   serve(app, endpoints.customsInterviews, async (request) => {
-    const { servers } = reviewer(request);
+    const { user, servers } = reviewer(request);
+    const reviewable = reviewableBy(user, servers);
     const from = Date.parse(request.query.from);
     const to = Date.parse(request.query.to);
     const { whitelist, users } = ctx.store.data;
@@ -71,7 +76,7 @@ export function customsRoutes(app: FastifyInstance, ctx: ServiceContext): void {
       .flatMap((booking) => {
         const application = whitelist.applications.find((a) => a.id === booking.applicationId);
         const server = servers.find((s) => s.id === application?.serverId);
-        if (!application || !server) return [];
+        if (!application || !server || !reviewable(application)) return [];
         const { id, slotId: _slot, applicationId, hostId: _host, remindedAt: _reminded, ...rest } = booking;
         return [{ bookingId: id, applicationId, ...rest, serverId: server.id, serverName: server.name, user: applicantOf(users.get(application.userId), application.userId) }];
       });

@@ -42,6 +42,7 @@ export function resetService(ctx: ServiceContext, seedTime?: string): void {
   ctx.loginRequests.clear();
   ctx.rateLimits.signIn.clear();
   ctx.rateLimits.token.clear();
+  ctx.rateLimits.linkCode.clear();
   ctx.downloads.clear();
   ctx.faults.clear();
   ctx.fileRequests.clear();

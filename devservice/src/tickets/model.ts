@@ -33,8 +33,34 @@ export interface UploadRecord {
   fileName: string;
   mimeType: string;
   bytes: Buffer;
+  /** Milliseconds on the service clock. */
+  uploadedAt: number;
   /** The message it was attached to; an upload is attached once. */
   messageId: string | null;
+}
+
+/** Most images one player may hold uploaded but not yet sent: two full messages. */
+export const MAX_PENDING_UPLOADS = 8;
+/** An image never sent is forgotten after this. */
+export const PENDING_UPLOAD_LIFETIME_MS = 24 * 3_600_000;
+
+/** Still usable: attached to a message, or uploaded recently enough to be attached. */
+export function isLiveUpload(upload: UploadRecord, now: number): boolean {
+  return upload.messageId !== null || now - (upload.uploadedAt ?? 0) < PENDING_UPLOAD_LIFETIME_MS;
+}
+
+/**
+ * Makes room for one more upload of `ownerId`: drops every expired pending upload, then that
+ * player's oldest pending ones beyond the cap. Uploads are kept in upload order.
+ */
+export function forgetPendingUploads(uploads: Map<string, UploadRecord>, ownerId: string, now: number): void {
+  const owned: string[] = [];
+  for (const [key, upload] of uploads) {
+    if (upload.messageId !== null) continue;
+    if (!isLiveUpload(upload, now)) uploads.delete(key);
+    else if (upload.ownerId === ownerId) owned.push(key);
+  }
+  for (const key of owned.slice(0, Math.max(0, owned.length - (MAX_PENDING_UPLOADS - 1)))) uploads.delete(key);
 }
 
 export interface TicketData {
@@ -81,8 +107,11 @@ function participant(dir: Directory, userId: string): TicketParticipant {
   return { id, username, displayName, avatarUrl, isStaff: isStaff(user) };
 }
 
+/** Where uploaded images are served. */
+export const TICKET_FILES_PREFIX = '/files/tickets/';
+
 export function attachmentUrl(publicUrl: string, upload: UploadRecord): string {
-  return `${publicUrl}/media/tickets/${upload.key}/${encodeURIComponent(upload.fileName)}`;
+  return `${publicUrl}${TICKET_FILES_PREFIX}${upload.key}/${encodeURIComponent(upload.fileName)}`;
 }
 
 function attachment(dir: Directory, key: string): TicketAttachment[] {

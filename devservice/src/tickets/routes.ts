@@ -5,7 +5,7 @@ import { serve } from '../endpoint.ts';
 import { ApiFailure, failures } from '../errors.ts';
 import type { UserRecord } from '../model.ts';
 import { createNotification } from '../notifications/feed.ts';
-import { ACTIVE_STATUSES, type Directory, type MessageRecord, type TicketRecord, canHandle, isStaff, summaryFor, ticketFor } from './model.ts';
+import { ACTIVE_STATUSES, type Directory, type MessageRecord, type TicketRecord, canHandle, isLiveUpload, isStaff, summaryFor, ticketFor } from './model.ts';
 import { uploadRoutes } from './uploads.ts';
 
 const AUTO_CLOSE_MS = 7 * 24 * 60 * 60 * 1000;
@@ -65,7 +65,7 @@ function claimUploads(ctx: ServiceContext, user: UserRecord, keys: string[]): st
   const unique = [...new Set(keys)];
   for (const key of unique) {
     const upload = uploads.get(key);
-    if (!upload || upload.ownerId !== user.profile.id || upload.messageId !== null) {
+    if (!upload || upload.ownerId !== user.profile.id || upload.messageId !== null || !isLiveUpload(upload, ctx.clock.now())) {
       throw new ApiFailure(400, 'invalid_request', 'Une des images jointes est introuvable ou déjà utilisée.', [{ field: 'body.attachmentKeys', problem: key }]);
     }
   }

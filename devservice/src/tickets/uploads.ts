@@ -6,7 +6,7 @@ import { randomToken } from '../crypto.ts';
 import { serve } from '../endpoint.ts';
 import { ApiFailure, failures } from '../errors.ts';
 import { sniffImage, storedFileName } from './images.ts';
-import { attachmentUrl } from './model.ts';
+import { TICKET_FILES_PREFIX, attachmentUrl, forgetPendingUploads, isLiveUpload } from './model.ts';
 
 /** The largest image a player may attach. */
 export const MAX_IMAGE_BYTES = 8 * 1024 * 1024;
@@ -43,15 +43,20 @@ export function uploadRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { fileName, bytes } = await readImage(request);
     const mimeType = sniffImage(bytes);
     if (mimeType === null) throw notAnImage();
-    const upload = { key: randomToken(24, 'upl_'), ownerId: user.profile.id, fileName: storedFileName(fileName, mimeType), mimeType, bytes, messageId: null };
-    ctx.store.data.tickets.uploads.set(upload.key, upload);
+    const now = ctx.clock.now();
+    const uploads = ctx.store.data.tickets.uploads;
+    forgetPendingUploads(uploads, user.profile.id, now);
+    const upload = { key: randomToken(24, 'upl_'), ownerId: user.profile.id, fileName: storedFileName(fileName, mimeType), mimeType, bytes, uploadedAt: now, messageId: null };
+    uploads.set(upload.key, upload);
     return { key: upload.key, url: attachmentUrl(ctx.publicUrl(), upload), fileName: upload.fileName, mimeType, sizeBytes: bytes.length };
   });
 
-  // Opened by the system browser, which has no access token: the key is the credential.
-  app.get<{ Params: { key: string; name: string } }>('/media/tickets/:key/:name', { config: { access: 'public' } }, async (request, reply) => {
+  // Opened by the system browser, which has no access token: the key is the credential. Served
+  // under /files/ so the launcher's opener lets a development build open it as it opens any https
+  // attachment in production, without allowing anything more of this service.
+  app.get<{ Params: { key: string; name: string } }>(`${TICKET_FILES_PREFIX}:key/:name`, { config: { access: 'public' } }, async (request, reply) => {
     const upload = ctx.store.data.tickets.uploads.get(request.params.key);
-    if (!upload) throw failures.notFound('Image introuvable.');
+    if (!upload || !isLiveUpload(upload, ctx.clock.now())) throw failures.notFound('Image introuvable.');
     return reply
       .type(upload.mimeType)
       .header('x-content-type-options', 'nosniff')

@@ -1,8 +1,11 @@
 #include "platform/linux/dpkg_installer.hpp"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <map>
 #include <sstream>
+#include <string_view>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,11 +68,107 @@ std::string debian_version(const std::string& version) {
     return out;
 }
 
+Result<std::optional<std::string>, std::string> query_installed_version() {
+    auto query = run({"dpkg-query", "--show", "--showformat=${db:Status-Status} ${Version}", package_name});
+    if (!query) {
+        return fail("version installée illisible : " + query.error());
+    }
+    // Unknown to dpkg, or removed with only its configuration left: not installed.
+    constexpr std::string_view installed = "installed ";
+    if (query->status != 0 || !query->output.starts_with(installed)) {
+        return std::optional<std::string>();
+    }
+    return std::optional<std::string>(query->output.substr(installed.size()));
+}
+
+Result<bool, std::string> dpkg_newer(const std::string& version, const std::string& installed) {
+    auto compared = run({"dpkg", "--compare-versions", debian_version(version), "gt", installed});
+    if (!compared) {
+        return fail("comparaison de versions impossible : " + compared.error());
+    }
+    return compared->status == 0;
+}
+
+// Runs the installed launcher's helper mode as root through pkexec, the package on its standard input.
+Result<void, std::string> run_helper(const DpkgInstaller::Privileges& privileges, const VerifiedRelease& release) {
+    const int package = ::open(release.artefact.c_str(), O_RDONLY | O_CLOEXEC);
+    if (package < 0) {
+        return fail(std::string("installation impossible : paquet vérifié illisible"));
+    }
+    gchar* signature = g_base64_encode(reinterpret_cast<const guchar*>(release.signature.data()),
+                                       release.signature.size());
+    const std::vector<std::string> argv{privileges.pkexec, privileges.helper, install_update_flag, release.version,
+                                        release.file_name, signature};
+    g_free(signature);
+    std::vector<const char*> args;
+    for (const auto& a : argv) {
+        args.push_back(a.c_str());
+    }
+    args.push_back(nullptr);
+    GSubprocessLauncher* launcher =
+        g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                                                G_SUBPROCESS_FLAGS_STDERR_PIPE));
+    const char* environment[] = {"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", nullptr};
+    g_subprocess_launcher_set_environ(launcher, const_cast<gchar**>(environment));
+    g_subprocess_launcher_take_stdin_fd(launcher, package);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, args.data(), &error);
+    g_object_unref(launcher);
+    if (process == nullptr) {
+        std::string message = error->message;
+        g_clear_error(&error);
+        return fail("installation impossible : les droits d'administration sont nécessaires (" + message + ")");
+    }
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    const bool communicated = g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, &error);
+    std::string errors = err != nullptr ? err : "";
+    std::string output = out != nullptr ? out : "";
+    g_free(out);
+    g_free(err);
+    if (!communicated) {
+        std::string message = error->message;
+        g_clear_error(&error);
+        g_object_unref(process);
+        return fail("installation impossible : " + message);
+    }
+    const bool succeeded = g_subprocess_get_successful(process);
+    g_object_unref(process);
+    if (!succeeded) {
+        return fail("l'installation a échoué : " + last_lines(errors + output));
+    }
+    return {};
+}
+
 } // namespace
 
-Result<void, std::string> DpkgInstaller::install(const std::filesystem::path& artefact, const std::string& version) {
+DpkgInstaller::DpkgInstaller(RootInstall as_root, Privileges privileges)
+    : as_root_(std::move(as_root)), privileges_(std::move(privileges)) {}
+
+Result<std::optional<std::string>, std::string> DpkgInstaller::installed_version() {
+    return query_installed_version();
+}
+
+Result<bool, std::string> DpkgInstaller::is_newer(const std::string& version, const std::string& installed) {
+    return dpkg_newer(version, installed);
+}
+
+Result<void, std::string> DpkgInstaller::install(const VerifiedRelease& release) {
+    if (!privileges_.root) {
+        return run_helper(privileges_, release);
+    }
+    const int package = ::open(release.artefact.c_str(), O_RDONLY | O_CLOEXEC);
+    if (package < 0) {
+        return fail(std::string("installation impossible : paquet vérifié illisible"));
+    }
+    auto installed = as_root_(package, release);
+    ::close(package);
+    return installed;
+}
+
+Result<void, std::string> install_package_as_root(const std::filesystem::path& package, const std::string& version) {
     // The package must be the launcher's, for this machine, in the version the signature names.
-    auto fields = run({"dpkg-deb", "--field", artefact.string(), "Package", "Version", "Architecture"});
+    auto fields = run({"dpkg-deb", "--field", package.string(), "Package", "Version", "Architecture"});
     if (!fields) {
         return fail("installation impossible : " + fields.error());
     }
@@ -90,22 +189,37 @@ Result<void, std::string> DpkgInstaller::install(const std::filesystem::path& ar
                     control["Architecture"] + " au lieu de " + package_name + " " + expected + " " + architecture);
     }
 
-    std::vector<std::string> command{"dpkg", "--install", artefact.string()};
-    if (geteuid() != 0) {
-        gchar* pkexec = g_find_program_in_path("pkexec");
-        if (pkexec == nullptr) {
-            return fail(std::string("installation impossible : les droits d'administration sont nécessaires et "
-                                    "pkexec (polkit) est absent"));
-        }
-        command.insert(command.begin(), pkexec);
-        g_free(pkexec);
+    // Never over a newer installed version (a launcher left running at an old
+    // version must not take the system back): checked here, and dpkg is told too.
+    auto before = query_installed_version();
+    if (!before) {
+        return fail(before.error());
     }
-    auto installed = run(command);
+    if (*before) {
+        auto newer = dpkg_newer(version, **before);
+        if (!newer) {
+            return fail(newer.error());
+        }
+        if (!*newer) {
+            return fail("version " + version + " refusée : la version installée " + **before +
+                        " n'est pas plus ancienne");
+        }
+    }
+    auto installed = run({"dpkg", "--refuse-downgrade", "--install", package.string()});
     if (!installed) {
         return fail("installation impossible : " + installed.error());
     }
     if (installed->status != 0) {
         return fail("l'installation a échoué : " + last_lines(installed->errors + installed->output));
+    }
+    // dpkg skips a refused downgrade and still answers success.
+    auto after = query_installed_version();
+    if (!after) {
+        return fail(after.error());
+    }
+    if (*after != expected) {
+        return fail("l'installation a échoué : version installée " + after->value_or("aucune") + " au lieu de " +
+                    expected + " " + last_lines(installed->errors));
     }
     return {};
 }

@@ -34,7 +34,17 @@ for settings in "-DKESTROVA_UPDATE_PUBKEY=" "-DKESTROVA_UPDATE_PUBKEY=key -DKEST
   if output=$(cmake -S "$source_dir" -B "$work/feed" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF $settings 2>&1); then
     echo "FAIL: a release build configured with $settings"; exit 1
   fi
-  grep -q "A release build needs an https" <<<"$output" || { echo "FAIL: $settings refused for another reason:"; echo "$output"; exit 1; }
+  grep -q "A release build needs an https KESTROVA_UPDATE_FEED_URL" <<<"$output" || { echo "FAIL: $settings refused for another reason:"; echo "$output"; exit 1; }
   rm -rf "$work/feed"
+done
+# ...and an https community API: the default is the local development service over plain http.
+for api in "" "-DKESTROVA_API_BASE_URL=http://api.kestrova.fr" "-DKESTROVA_API_BASE_URL=https://"; do
+  # shellcheck disable=SC2086
+  if output=$(cmake -S "$source_dir" -B "$work/api" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF \
+                    -DKESTROVA_UPDATE_PUBKEY=key $api 2>&1); then
+    echo "FAIL: a release build configured with API '$api'"; exit 1
+  fi
+  grep -q "A release build needs an https KESTROVA_API_BASE_URL" <<<"$output" || { echo "FAIL: API '$api' refused for another reason:"; echo "$output"; exit 1; }
+  rm -rf "$work/api"
 done
 echo "hardening: ok"

@@ -25,23 +25,42 @@ std::string base64(const std::string& text) {
     return out;
 }
 
+std::string replace_once(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
 PublicKey test_key() { return *parse_public_key(fixture("test.pub")); }
 
-TEST(Minisign, AcceptsBothSignatureFormsOfTheSignedFile) {
+TEST(Minisign, AcceptsThePreHashedSignatureOfTheSignedFile) {
     const auto file = bytes(fixture("artefact.deb"));
-    for (const char* name : {"prehashed.minisig", "legacy.minisig"}) {
-        auto signature = parse_signature(fixture(name));
-        ASSERT_TRUE(signature) << name << ": " << signature.error();
-        EXPECT_EQ(signature->prehashed, std::string(name) == "prehashed.minisig");
-        auto verified = verify(test_key(), *signature, file);
-        EXPECT_TRUE(verified) << name << ": " << verified.error();
-        // The same check, fed in pieces as a download arrives.
-        FileVerifier streamed(test_key(), *signature);
-        for (std::size_t at = 0; at < file.size(); at += 7) {
-            streamed.update(std::span(file).subspan(at, std::min<std::size_t>(7, file.size() - at)));
-        }
-        EXPECT_TRUE(streamed.finish()) << name;
+    auto signature = parse_signature(fixture("prehashed.minisig"));
+    ASSERT_TRUE(signature) << signature.error();
+    auto verified = verify(test_key(), *signature, file);
+    EXPECT_TRUE(verified) << verified.error();
+    // The same check, fed in pieces as a download arrives.
+    FileVerifier streamed(test_key(), *signature);
+    for (std::size_t at = 0; at < file.size(); at += 7) {
+        streamed.update(std::span(file).subspan(at, std::min<std::size_t>(7, file.size() - at)));
     }
+    EXPECT_TRUE(streamed.finish());
+}
+
+// The algorithm label is signed by nothing: a pre-hashed signature relabelled
+// legacy would otherwise verify a "file" made of the real file's digest.
+TEST(Minisign, RefusesTheLegacyFormAndARelabelledSignature) {
+    const std::string prehashed = fixture("prehashed.minisig");
+    const auto file = bytes(fixture("artefact.deb"));
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+    crypto_generichash(digest.data(), digest.size(), file.data(), file.size(), nullptr, 0);
+    for (const std::string& text : {fixture("legacy.minisig"), replace_once(prehashed, "RUQ", "RWQ")}) {
+        auto signature = parse_signature(text);
+        ASSERT_FALSE(signature);
+        EXPECT_NE(signature.error().find("non pré-hachée"), std::string::npos) << signature.error();
+    }
+    // The digest as a file never passes for the file under the genuine signature.
+    auto genuine = parse_signature(prehashed);
+    ASSERT_TRUE(genuine);
+    EXPECT_FALSE(verify(test_key(), *genuine, digest));
 }
 
 TEST(Minisign, ReadsTheKeyInEachWayTheBuildMayGiveIt) {
@@ -69,23 +88,15 @@ struct Refusal {
     const char* reason; // part of the refusal's text
 };
 
-std::string replace_once(std::string text, const std::string& from, const std::string& to) {
-    return text.replace(text.find(from), from.size(), to);
-}
-
 TEST(Minisign, RefusesAnythingThatDoesNotMatch) {
     const std::string file = fixture("artefact.deb");
     const std::string prehashed = fixture("prehashed.minisig");
-    const std::string legacy = fixture("legacy.minisig");
     const Refusal cases[] = {
         {"another key's signature", fixture("other-key.minisig"), file, "autre clé"},
         {"altered trusted comment", replace_once(prehashed, "version:0.6.3", "version:9.9.9"), file,
          "commentaire de confiance"},
-        {"altered trusted comment (legacy)", replace_once(legacy, "file:artefact.deb", "file:other.deb"), file,
-         "commentaire de confiance"},
         {"altered file", prehashed, replace_once(file, "stand-in", "stand_in"), "ne correspond pas"},
-        {"altered file (legacy)", legacy, file + "x", "ne correspond pas"},
-        {"legacy signature relabelled pre-hashed", replace_once(legacy, "RWQ", "RUQ"), file, "ne correspond pas"},
+        {"a byte more", prehashed, file + "x", "ne correspond pas"},
     };
     for (const auto& c : cases) {
         auto signature = parse_signature(c.signature_text);

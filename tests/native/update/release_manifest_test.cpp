@@ -23,8 +23,11 @@ TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
     EXPECT_EQ(manifest->version.text, "0.6.3");
     EXPECT_EQ(manifest->notes, "Corrections");
     EXPECT_EQ(manifest->pub_date, "2026-12-16T21:00:00Z");
-    EXPECT_EQ(manifest->raw, good_manifest());
-    auto artefact = artefact_for(*manifest, platform_target, false);
+    // Only what is read is kept: the other platform's entry and unknown keys are gone.
+    Json kept = good_manifest();
+    kept["platforms"].erase("windows-x86_64");
+    EXPECT_EQ(manifest_json(*manifest), kept);
+    auto artefact = artefact_for(*manifest, false);
     ASSERT_TRUE(artefact) << artefact.error();
     EXPECT_EQ(artefact->url, "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb");
     EXPECT_EQ(artefact->signature, "untrusted comment: …");
@@ -68,7 +71,7 @@ TEST(ReleaseManifest, RefusesEachFault) {
         // A fault of the platform entry shows once the entry is asked for.
         auto decoded = decode_release_manifest(manifest.dump());
         auto error = !decoded ? decoded.error() : [&] {
-            auto artefact = artefact_for(*decoded, platform_target, false);
+            auto artefact = artefact_for(*decoded, false);
             return artefact ? std::string() : artefact.error();
         }();
         ASSERT_FALSE(error.empty()) << fault.name;
@@ -79,12 +82,54 @@ TEST(ReleaseManifest, RefusesEachFault) {
     }
 }
 
+TEST(ReleaseManifest, KeepsNothingButTheKeysItReads) {
+    Json manifest = good_manifest();
+    manifest["extra"] = Json{{"big", std::string(1000, 'x')}};
+    manifest["platforms"]["linux-x86_64"]["extra"] = Json::array({1, 2, 3});
+    auto decoded = decode_release_manifest(manifest.dump());
+    ASSERT_TRUE(decoded) << decoded.error();
+    const Json kept = manifest_json(*decoded);
+    EXPECT_FALSE(kept.contains("extra"));
+    EXPECT_EQ(kept["platforms"]["linux-x86_64"].size(), 2u);
+}
+
+TEST(ReleaseManifest, RefusesDeepNestingBeforeParsing) {
+    // Deep enough to exhaust the stack of a recursive parser, freer or printer: well
+    // under the size cap of the feed.
+    const std::size_t levels = 120'000;
+    std::string objects;
+    for (std::size_t i = 0; i < levels; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + std::string(levels, '}');
+    for (const std::string& deep : {std::string(levels, '[') + std::string(levels, ']'), objects}) {
+        std::string text = good_manifest().dump();
+        text.insert(text.size() - 1, ",\"extra\":" + deep);
+        auto decoded = decode_release_manifest(text);
+        ASSERT_FALSE(decoded);
+        EXPECT_NE(decoded.error().find("imbrication"), std::string::npos) << decoded.error();
+    }
+    Json nested = good_manifest();
+    Json deep = Json::array();
+    for (int i = 1; i < max_manifest_depth - 1; ++i) {
+        deep = Json::array({deep});
+    }
+    nested["extra"] = deep; // exactly the limit, counting the document itself
+    EXPECT_TRUE(decode_release_manifest(nested.dump()));
+    nested["extra"] = Json::array({deep});
+    EXPECT_FALSE(decode_release_manifest(nested.dump()));
+    // Brackets inside texts are not nesting.
+    Json quoted = good_manifest();
+    quoted["notes"] = std::string(1000, '[') + "\\\"" + std::string(1000, '{');
+    EXPECT_TRUE(decode_release_manifest(quoted.dump()));
+}
+
 TEST(ReleaseManifest, PlainHttpArtefactsOnlyWhenAllowed) {
     Json manifest = good_manifest();
     manifest["platforms"]["linux-x86_64"]["url"] = "http://localhost:3000/launcher/files/a.deb";
-    EXPECT_TRUE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
+    EXPECT_TRUE(artefact_for(*decode_release_manifest(manifest.dump()), true));
     manifest["platforms"]["linux-x86_64"]["url"] = "file:///tmp/a.deb";
-    EXPECT_FALSE(artefact_for(*decode_release_manifest(manifest.dump()), platform_target, true));
+    EXPECT_FALSE(artefact_for(*decode_release_manifest(manifest.dump()), true));
 }
 
 TEST(ReleaseManifest, DateTimes) {

@@ -1,4 +1,5 @@
 #include "platform/package_installer.hpp"
+#include "update/feed_client.hpp"
 #include "update/updater.hpp"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace kestrova::update {
 namespace {
@@ -19,11 +21,34 @@ std::string fixture(const char* name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string gzip(const std::string& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 struct RecordingInstaller final : platform::PackageInstaller {
     std::vector<std::pair<std::string, std::string>> installs; // bytes, version
     std::vector<std::string> alterations; // ways the package handed over could be changed
     std::optional<std::string> refusal;
-    Result<void, std::string> install(const std::filesystem::path& artefact, const std::string& version) override {
+    std::optional<std::string> installed; // the version the system records
+    Result<std::optional<std::string>, std::string> installed_version() override { return installed; }
+    Result<bool, std::string> is_newer(const std::string& version, const std::string& than) override {
+        return compare(*parse_version(version), *parse_version(than)) > 0;
+    }
+    std::vector<std::pair<std::string, std::string>> named; // file name, signature handed over
+    Result<void, std::string> install(const platform::VerifiedRelease& release) override {
+        const std::filesystem::path& artefact = release.artefact;
+        const std::string& version = release.version;
+        named.emplace_back(release.file_name, release.signature);
         // What another process of the user could try between verification and installation.
         if (std::ofstream out(artefact, std::ios::binary | std::ios::in | std::ios::out); out && out.write("X", 1).flush()) {
             alterations.push_back("overwritten");
@@ -52,14 +77,28 @@ class Feed {
             std::lock_guard lock(mutex_);
             res.set_content(manifest_, "application/json");
         });
-        server_.Get("/files/artefact.deb", [this](const httplib::Request&, httplib::Response& res) {
+        server_.Get("/files/artefact.deb", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             ++artefact_requests_;
+            if (trickle_) {
+                // A few bytes now and then: never stalled, never done.
+                res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return sink.write("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", 64);
+                });
+                return;
+            }
             if (endless_) {
                 res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
                     static const std::string block(16 * 1024, 'x');
                     return sink.write(block.data(), block.size());
                 });
+                return;
+            }
+            // As a compressing proxy would: gzip whenever the client accepts it.
+            if (compressing_ && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+                res.set_header("Content-Encoding", "gzip");
+                res.set_content(gzip(artefact_), "application/octet-stream");
                 return;
             }
             res.set_content(artefact_, "application/octet-stream");
@@ -88,6 +127,14 @@ class Feed {
         artefact_ = std::move(artefact);
         endless_ = endless;
     }
+    void trickle() {
+        std::lock_guard lock(mutex_);
+        trickle_ = true;
+    }
+    void compress_when_accepted() {
+        std::lock_guard lock(mutex_);
+        compressing_ = true;
+    }
     int artefact_requests() {
         std::lock_guard lock(mutex_);
         return artefact_requests_;
@@ -101,6 +148,8 @@ class Feed {
     std::string manifest_;
     std::string artefact_;
     bool endless_ = false;
+    bool compressing_ = false;
+    bool trickle_ = false;
     int artefact_requests_ = 0;
 };
 
@@ -133,7 +182,7 @@ class UpdaterTest : public ::testing::Test {
 
 TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
     const std::string artefact = fixture("artefact.deb");
-    for (const char* signature : {"prehashed.minisig", "legacy.minisig"}) {
+    for (const char* signature : {"prehashed.minisig"}) {
         feed_.offer("0.6.3", fixture(signature));
         Updater updater(settings(), installer_);
         auto record = updater.check(std::chrono::milliseconds(15000));
@@ -161,6 +210,8 @@ TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
         ASSERT_FALSE(installer_.installs.empty());
         EXPECT_EQ(installer_.installs.back().first, artefact);
         EXPECT_EQ(installer_.installs.back().second, "0.6.3");
+        // What the privileged side needs to verify the package again.
+        EXPECT_EQ(installer_.named.back(), std::make_pair(std::string("artefact.deb"), fixture(signature)));
         EXPECT_TRUE(installer_.alterations.empty()) << "the verified package was " << installer_.alterations.front();
         EXPECT_TRUE(nothing_left());
         EXPECT_FALSE(updater.install((*record)->rid)) << "an installed update is released";
@@ -176,6 +227,30 @@ TEST_F(UpdaterTest, OffersNothingOlderOrEqualEvenWhenSigned) {
         // A pre-release of the next version is newer than 0.6.2.
         EXPECT_EQ(static_cast<bool>(*record), std::string(version) == "0.6.3-rc.1") << version;
     }
+}
+
+// A launcher left running at an old version never takes the installed package back.
+TEST_F(UpdaterTest, OffersAndInstallsNothingOlderThanTheInstalledPackage) {
+    for (const char* installed : {"0.6.3", "0.6.4"}) {
+        installer_.installed = installed;
+        feed_.offer("0.6.3", fixture("prehashed.minisig"));
+        Updater updater(settings(), installer_);
+        auto record = updater.check(std::chrono::milliseconds(15000));
+        ASSERT_TRUE(record) << record.error();
+        EXPECT_FALSE(*record) << "installed " << installed;
+    }
+
+    // Installed meanwhile, between the check and the install.
+    installer_.installed = "0.6.2";
+    Updater updater(settings(), installer_);
+    auto rid = found(updater);
+    ASSERT_TRUE(updater.download(rid, listener_));
+    installer_.installed = "0.6.4";
+    auto installed = updater.install(rid);
+    ASSERT_FALSE(installed);
+    EXPECT_NE(installed.error().find("version installée 0.6.4"), std::string::npos) << installed.error();
+    EXPECT_TRUE(installer_.installs.empty());
+    EXPECT_TRUE(nothing_left());
 }
 
 struct Refusal {
@@ -218,6 +293,52 @@ TEST_F(UpdaterTest, EndsABodyThatNeverEnds) {
     ASSERT_FALSE(downloaded);
     EXPECT_NE(downloaded.error().find("262144"), std::string::npos) << downloaded.error();
     EXPECT_TRUE(nothing_left());
+}
+
+// The announced length is the length of the bytes sent: the package is asked
+// for as it is, so a compressing proxy cannot make it look too long or too short.
+TEST_F(UpdaterTest, AsksForThePackageUncompressed) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"));
+    feed_.compress_when_accepted();
+    Updater updater(settings(), installer_);
+    auto rid = found(updater);
+    auto downloaded = updater.download(rid, listener_);
+    ASSERT_TRUE(downloaded) << downloaded.error();
+    EXPECT_EQ(events_.front(), (Ordered{{"event", "Started"}, {"data", {{"contentLength", fixture("artefact.deb").size()}}}}));
+    ASSERT_TRUE(updater.install(rid));
+    EXPECT_EQ(installer_.installs.back().first, fixture("artefact.deb"));
+}
+
+TEST_F(UpdaterTest, GivesUpADownloadThatOnlyTrickles) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"));
+    feed_.trickle();
+    auto slow = settings();
+    slow.minimum_average_rate = 4096;
+    slow.rate_grace = std::chrono::milliseconds(500);
+    Updater updater(slow, installer_);
+    auto downloaded = updater.download(found(updater), listener_);
+    ASSERT_FALSE(downloaded);
+    EXPECT_NE(downloaded.error().find("trop lent"), std::string::npos) << downloaded.error();
+    EXPECT_TRUE(nothing_left());
+}
+
+TEST_F(UpdaterTest, ADownloadUnderWayCanBeCancelled) {
+    feed_.offer("0.6.3", fixture("prehashed.minisig"), "", true);
+    Updater updater(settings(), installer_);
+    const auto rid = found(updater);
+    std::atomic<int> pieces{0};
+    std::thread cancelling([&] {
+        while (pieces < 3) {
+            std::this_thread::yield();
+        }
+        updater.cancel(rid);
+    });
+    auto downloaded = updater.download(rid, [&](const Ordered&) { ++pieces; });
+    cancelling.join();
+    ASSERT_FALSE(downloaded);
+    EXPECT_EQ(downloaded.error(), download_cancelled_text);
+    EXPECT_TRUE(nothing_left());
+    EXPECT_FALSE(updater.install(rid));
 }
 
 TEST_F(UpdaterTest, AFailedInstallSaysWhyAndCanBeRetriedAfterANewDownload) {

@@ -588,6 +588,7 @@ export const en: CatalogueShape = {
     failedText: "Check your connection and try again. You can keep using the current version meanwhile.",
     later: "Later",
     retry: "Retry",
+    cancel: "Cancel",
     available: "Update {{version}} available",
     installNow: "Install now",
     checkNow: "Check for updates",

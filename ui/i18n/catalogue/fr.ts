@@ -586,6 +586,7 @@ export const fr = {
     failedText: "Vérifie ta connexion puis réessaie. Tu peux continuer avec la version actuelle en attendant.",
     later: "Plus tard",
     retry: "Réessayer",
+    cancel: "Annuler",
     available: "Mise à jour {{version}} disponible",
     installNow: "Installer maintenant",
     checkNow: "Rechercher des mises à jour",
