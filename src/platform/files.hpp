@@ -57,6 +57,7 @@ struct Status {
     std::uint64_t size = 0;
     std::uint64_t modifiedMillis = 0; // since 1970, 0 before it
     std::uint64_t device = 0;         // the file system (volume) holding it
+    std::uint64_t identity = 0;       // the file itself on that file system (a new file, a new identity)
     std::uint32_t links = 1;          // names of the file
 };
 

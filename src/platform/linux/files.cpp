@@ -46,6 +46,7 @@ Status status_from(const struct stat& info) {
     result.size = static_cast<std::uint64_t>(info.st_size);
     result.modifiedMillis = epoch_millis(info.st_mtim);
     result.device = static_cast<std::uint64_t>(info.st_dev);
+    result.identity = static_cast<std::uint64_t>(info.st_ino);
     result.links = static_cast<std::uint32_t>(info.st_nlink);
     return result;
 }

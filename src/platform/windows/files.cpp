@@ -14,8 +14,8 @@ HANDLE native_of(const Handle& handle) { return reinterpret_cast<HANDLE>(handle.
 
 Handle owned(HANDLE handle) { return Handle(reinterpret_cast<Handle::Native>(handle)); }
 
-// Every path handed to the system: absolute, with backslashes and the \\?\
-// prefix, so a pack path deeper than 260 characters works as any other.
+// Every path handed to the system: absolute, with backslashes and the long
+// path prefix, so a pack path deeper than 260 characters works as any other.
 std::wstring long_path(const fs::path& path) {
     std::wstring text = fs::absolute(path).lexically_normal().make_preferred().native();
     if (text.starts_with(L"\\\\?\\")) {
@@ -37,6 +37,9 @@ Result<std::wstring, Error> below(const Folder& folder, std::string_view relativ
 }
 
 Error last_error() { return static_cast<Error>(::GetLastError()); }
+
+// ERROR_STOPPED_ON_SYMLINK, which mingw-w64's headers lack.
+constexpr DWORD kStoppedOnLink = 681;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -63,6 +66,7 @@ Result<Status, Error> status_of_handle(HANDLE handle) {
     result.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     result.modifiedMillis = epoch_millis(info.ftLastWriteTime);
     result.device = info.dwVolumeSerialNumber;
+    result.identity = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     result.links = info.nNumberOfLinks;
     return result;
 }
@@ -83,7 +87,7 @@ Result<Folder, Error> open_folder_at(const std::wstring& path, fs::path shown, b
         return fail(info.error());
     }
     if (info->kind == Status::Kind::Link) {
-        return fail(static_cast<Error>(ERROR_STOPPED_ON_SYMLINK));
+        return fail(static_cast<Error>(kStoppedOnLink));
     }
     if (info->kind != Status::Kind::Folder) {
         return fail(static_cast<Error>(ERROR_DIRECTORY));
@@ -336,7 +340,7 @@ std::string describe(Error error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return "fichier ou dossier introuvable";
-    case ERROR_STOPPED_ON_SYMLINK:
+    case kStoppedOnLink:
         return "lien symbolique ou jonction refusé";
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:

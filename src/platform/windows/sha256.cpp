@@ -6,6 +6,20 @@
 
 namespace kestrova {
 
+namespace {
+
+// Opened once for the process; hash objects of it may live on any thread.
+BCRYPT_ALG_HANDLE sha256_provider() {
+    static const BCRYPT_ALG_HANDLE provider = [] {
+        BCRYPT_ALG_HANDLE opened = nullptr;
+        ::BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+        return opened;
+    }();
+    return provider;
+}
+
+} // namespace
+
 // A reusable hash object: finishing one digest makes it ready for the next.
 struct Sha256::State {
     BCRYPT_HASH_HANDLE hash = nullptr;
@@ -19,7 +33,8 @@ void Sha256::Deleter::operator()(State* state) const {
 }
 
 Sha256::Sha256() : state_(new State{}) {
-    if (!BCRYPT_SUCCESS(::BCryptCreateHash(BCRYPT_SHA256_ALG_HANDLE, &state_->hash, nullptr, 0, nullptr, 0,
+    if (sha256_provider() == nullptr ||
+        !BCRYPT_SUCCESS(::BCryptCreateHash(sha256_provider(), &state_->hash, nullptr, 0, nullptr, 0,
                                            BCRYPT_HASH_REUSABLE_FLAG))) {
         throw std::bad_alloc();
     }

@@ -146,11 +146,9 @@ TEST_F(Sync, AnUnchangedPackIsNotReadAgain) {
 
     // Same size, same modification time, other bytes: only reading would notice.
     const fs::path file = pack() / "deep/er/z.dat";
-    struct stat info{};
-    ::stat(file.c_str(), &info);
+    const auto modified = fs::last_write_time(file);
     write_file(file, "ZZZ");
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    fs::last_write_time(file, modified);
 
     const auto second = run();
     ASSERT_TRUE(second);
@@ -674,9 +672,9 @@ TEST_F(Sync, ACheckThatChangesNothingLeavesTheDiskAlone) {
     std::size_t flushes = 0;
     world.context.afterPackFlush = [&flushes] { ++flushes; };
     const auto index_inode = [this] {
-        struct stat info{};
-        EXPECT_EQ(::stat(index_file().c_str(), &info), 0);
-        return info.st_ino;
+        const auto info = files::status_of(index_file());
+        EXPECT_TRUE(info);
+        return info ? info->identity : 0;
     };
     struct Step {
         std::string name;

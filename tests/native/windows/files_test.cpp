@@ -12,6 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr DWORD kStoppedOnLink = 681; // ERROR_STOPPED_ON_SYMLINK
+
 class WindowsFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -36,9 +38,9 @@ TEST_F(WindowsFiles, AFolderLinkIsNeverEnteredNorMadeThrough) {
     for (const auto& open : {open_or_make_folder_in, open_folder_in}) {
         const auto through = open(*pack, "maps");
         ASSERT_FALSE(through);
-        EXPECT_EQ(through.error(), static_cast<Error>(ERROR_STOPPED_ON_SYMLINK));
+        EXPECT_EQ(through.error(), static_cast<Error>(kStoppedOnLink));
     }
-    EXPECT_EQ(assets::io_error(ERROR_STOPPED_ON_SYMLINK, "maps").text(), "io: lien symbolique ou jonction refusé (maps)");
+    EXPECT_EQ(assets::io_error(kStoppedOnLink, "maps").text(), "io: lien symbolique ou jonction refusé (maps)");
     EXPECT_TRUE(fs::is_empty(outside));
 }
 
