@@ -21,8 +21,9 @@ class InstanceChannel {
   public:
     // Called once for each launch handed over, one at a time; its result is
     // answered to the later process. Linux calls it on the main loop; Windows
-    // on the channel's own thread, so the receiver passes the launch on to
-    // the window's loop.
+    // on the channel's own thread, so there the receiver posts the launch to
+    // the window's loop without waiting for it (destroying the channel waits
+    // for that thread).
     using Receiver = std::function<int(const ForwardedLaunch&)>;
 
     virtual ~InstanceChannel() = default;
