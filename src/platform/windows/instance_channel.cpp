@@ -160,7 +160,8 @@ class PipeInstanceChannel final : public InstanceChannel {
             if (!ConnectNamedPipe(pipe_.get(), &io)) {
                 const DWORD error = GetLastError();
                 if (error == ERROR_IO_PENDING) {
-                    if (finish_io(pipe_.get(), io, stop_.get(), INFINITE) == Wait::stopped) {
+                    // Without a time-out only a stop (or a failed wait) ends it.
+                    if (finish_io(pipe_.get(), io, stop_.get(), INFINITE) != Wait::done) {
                         return;
                     }
                     DWORD ignored = 0;
