@@ -9,7 +9,9 @@ namespace kestrova::platform {
 namespace {
 
 // Both keys sit under `location` in the current user's hive.
-std::wstring run_key(const std::string& location) { return widen_lossy(location) + L"\\Run"; }
+std::wstring run_key(const std::string& location) {
+    return widen_lossy(location) + L"\\Run";
+}
 std::wstring approval_key(const std::string& location) {
     return widen_lossy(location) + L"\\Explorer\\StartupApproved\\Run";
 }
@@ -20,7 +22,8 @@ const std::wstring& value_name() {
 }
 
 std::string failure(const std::wstring& key, LSTATUS status) {
-    return "HKEY_CURRENT_USER\\" + narrow_lossy(key) + ": " + windows_error_message(static_cast<unsigned long>(status));
+    return "HKEY_CURRENT_USER\\" + narrow_lossy(key) + ": " +
+           windows_error_message(static_cast<unsigned long>(status));
 }
 
 // The shell's start-up list keeps one REG_BINARY per Run entry it has seen
@@ -33,15 +36,16 @@ Result<bool, std::string> switched_off(const std::wstring& key) {
     BYTE data[64] = {};
     DWORD size = sizeof(data);
     DWORD type = REG_NONE;
-    LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name().c_str(), RRF_RT_ANY, &type, data, &size);
+    LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name().c_str(), RRF_RT_ANY, &type, data, &size);
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
     if (status == ERROR_MORE_DATA) {
         // Longer than the shell writes: only its first byte matters.
         std::string buffer(size, '\0');
-        status = RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name().c_str(), RRF_RT_ANY, &type, buffer.data(),
-                              &size);
+        status = RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name().c_str(), RRF_RT_ANY, &type,
+                              buffer.data(), &size);
         data[0] = size > 0 ? static_cast<BYTE>(buffer[0]) : 0;
     }
     if (status != ERROR_SUCCESS) {
@@ -52,7 +56,9 @@ Result<bool, std::string> switched_off(const std::wstring& key) {
 
 } // namespace
 
-std::string Autostart::default_location() { return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"; }
+std::string Autostart::default_location() {
+    return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+}
 
 Result<void, std::string> Autostart::enable() const {
     const std::wstring command = L"\"" + widen_lossy(executable_) + L"\" --autostart";
@@ -71,8 +77,8 @@ Result<void, std::string> Autostart::enable() const {
         return fail(off.error());
     }
     if (*off) {
-        status = RegSetKeyValueW(HKEY_CURRENT_USER, approval.c_str(), value_name().c_str(), REG_BINARY, approved_on,
-                                 sizeof(approved_on));
+        status = RegSetKeyValueW(HKEY_CURRENT_USER, approval.c_str(), value_name().c_str(), REG_BINARY,
+                                 approved_on, sizeof(approved_on));
         if (status != ERROR_SUCCESS) {
             return fail(failure(approval, status));
         }
@@ -93,8 +99,8 @@ Result<void, std::string> Autostart::disable() const {
 
 Result<bool, std::string> Autostart::is_enabled() const {
     const std::wstring run = run_key(location_);
-    const LSTATUS status =
-        RegGetValueW(HKEY_CURRENT_USER, run.c_str(), value_name().c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr);
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, run.c_str(), value_name().c_str(), RRF_RT_ANY,
+                                        nullptr, nullptr, nullptr);
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <windows.h>
+// Needs the types of windows.h.
 #include <wincred.h>
 
 namespace kestrova::platform {

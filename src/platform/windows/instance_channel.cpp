@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 #include <windows.h>
+// Needs the types of windows.h.
 #include <sddl.h>
 
 namespace kestrova::platform {
@@ -26,7 +27,9 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-std::string failure(const std::string& what, DWORD error) { return what + ": " + windows_error_message(error); }
+std::string failure(const std::string& what, DWORD error) {
+    return what + ": " + windows_error_message(error);
+}
 
 // The user the process runs as, as a token information block holding a SID.
 Result<std::unique_ptr<BYTE[]>, std::string> token_user(HANDLE process) {
@@ -47,7 +50,9 @@ Result<std::unique_ptr<BYTE[]>, std::string> token_user(HANDLE process) {
     return buffer;
 }
 
-PSID sid_of(const std::unique_ptr<BYTE[]>& user) { return reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid; }
+PSID sid_of(const std::unique_ptr<BYTE[]>& user) {
+    return reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
+}
 
 Result<std::wstring, std::string> own_sid_text() {
     auto user = token_user(GetCurrentProcess());
@@ -111,7 +116,8 @@ Wait finish_io(HANDLE pipe, OVERLAPPED& io, HANDLE stop, DWORD timeout_ms) {
 // One overlapped read or write; false when it failed, timed out or was stopped.
 // `error` tells ERROR_MORE_DATA (a message longer than the buffer) apart.
 template <typename Start>
-bool transfer(HANDLE pipe, HANDLE event, HANDLE stop, DWORD timeout_ms, Start start, DWORD& transferred, DWORD& error) {
+bool transfer(HANDLE pipe, HANDLE event, HANDLE stop, DWORD timeout_ms, Start start, DWORD& transferred,
+              DWORD& error) {
     OVERLAPPED io{};
     io.hEvent = event;
     transferred = 0;
@@ -138,7 +144,8 @@ class PipeInstanceChannel final : public InstanceChannel {
   public:
     PipeInstanceChannel(Handle mutex, Handle pipe, Receiver receive)
         : mutex_(std::move(mutex)), pipe_(std::move(pipe)), receive_(std::move(receive)),
-          stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), io_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+          stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          io_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         thread_ = std::thread([this] { serve(); });
     }
 
@@ -199,7 +206,9 @@ class PipeInstanceChannel final : public InstanceChannel {
             DWORD error = ERROR_SUCCESS;
             const bool ok = transfer(
                 pipe_.get(), io_event_.get(), stop_.get(), io_timeout_ms,
-                [&](OVERLAPPED* io) { return ReadFile(pipe_.get(), buffer, sizeof(buffer), nullptr, io) != FALSE; },
+                [&](OVERLAPPED* io) {
+                    return ReadFile(pipe_.get(), buffer, sizeof(buffer), nullptr, io) != FALSE;
+                },
                 read, error);
             if (!ok) {
                 return;
@@ -224,7 +233,8 @@ class PipeInstanceChannel final : public InstanceChannel {
         if (!transfer(
                 pipe_.get(), io_event_.get(), stop_.get(), io_timeout_ms,
                 [&](OVERLAPPED* io) {
-                    return WriteFile(pipe_.get(), reply.data(), static_cast<DWORD>(reply.size()), nullptr, io) != FALSE;
+                    return WriteFile(pipe_.get(), reply.data(), static_cast<DWORD>(reply.size()), nullptr,
+                                     io) != FALSE;
                 },
                 written, error)) {
             return;
@@ -234,8 +244,10 @@ class PipeInstanceChannel final : public InstanceChannel {
         DWORD read = 0;
         transfer(
             pipe_.get(), io_event_.get(), stop_.get(), io_timeout_ms,
-            [&](OVERLAPPED* io) { return ReadFile(pipe_.get(), buffer, sizeof(buffer), nullptr, io) != FALSE; }, read,
-            error);
+            [&](OVERLAPPED* io) {
+                return ReadFile(pipe_.get(), buffer, sizeof(buffer), nullptr, io) != FALSE;
+            },
+            read, error);
     }
 
     Handle mutex_;
@@ -256,7 +268,8 @@ Result<HandOver, std::string> hand_over(const std::wstring& pipe_name, const std
     for (;;) {
         // Identification only: the running instance cannot act as this process.
         pipe.reset(CreateFileW(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+                               FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                               nullptr));
         if (pipe.get() != INVALID_HANDLE_VALUE) {
             break;
         }
@@ -293,7 +306,8 @@ Result<HandOver, std::string> hand_over(const std::wstring& pipe_name, const std
     if (!transfer(
             pipe.get(), event.get(), nullptr, io_timeout_ms,
             [&](OVERLAPPED* io) {
-                return WriteFile(pipe.get(), message.data(), static_cast<DWORD>(message.size()), nullptr, io) != FALSE;
+                return WriteFile(pipe.get(), message.data(), static_cast<DWORD>(message.size()), nullptr,
+                                 io) != FALSE;
             },
             transferred, error)) {
         return fail(failure("handing the launch over", error));
@@ -305,7 +319,8 @@ Result<HandOver, std::string> hand_over(const std::wstring& pipe_name, const std
             transferred, error) ||
         transferred != sizeof(reply)) {
         // The running instance read the launch but refused it.
-        return fail(failure("the running instance refused the launch", error == ERROR_SUCCESS ? ERROR_BROKEN_PIPE : error));
+        return fail(failure("the running instance refused the launch",
+                            error == ERROR_SUCCESS ? ERROR_BROKEN_PIPE : error));
     }
     return HandOver::done;
 }
@@ -369,7 +384,8 @@ std::optional<ForwardedLaunch> decode_launch(std::string_view message) {
 }
 
 Result<std::unique_ptr<InstanceChannel>, std::string>
-InstanceChannel::claim_or_forward(const std::string& identifier, const ForwardedLaunch& launch, Receiver receive) {
+InstanceChannel::claim_or_forward(const std::string& identifier, const ForwardedLaunch& launch,
+                                  Receiver receive) {
     auto names = instance_names(identifier);
     if (!names) {
         return fail(names.error());
@@ -394,16 +410,16 @@ InstanceChannel::claim_or_forward(const std::string& identifier, const Forwarded
             }
             const std::wstring sddl = L"D:P(A;;GA;;;" + *sid + L")";
             PSECURITY_DESCRIPTOR descriptor = nullptr;
-            if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                      nullptr)) {
+            if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                                      &descriptor, nullptr)) {
                 return fail(failure("ConvertStringSecurityDescriptorToSecurityDescriptorW", GetLastError()));
             }
             SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
-            Handle pipe(CreateNamedPipeW(names->pipe.c_str(),
-                                         PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT |
-                                             PIPE_REJECT_REMOTE_CLIENTS,
-                                         1, 4096, 64 * 1024, 0, &attributes));
+            Handle pipe(CreateNamedPipeW(
+                names->pipe.c_str(),
+                PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096,
+                64 * 1024, 0, &attributes));
             const DWORD pipe_error = GetLastError();
             LocalFree(descriptor);
             if (pipe.get() == INVALID_HANDLE_VALUE) {

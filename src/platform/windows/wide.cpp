@@ -42,13 +42,21 @@ std::optional<std::string> to_utf8(std::wstring_view utf16, DWORD flags) {
 
 } // namespace
 
-std::optional<std::wstring> widen(std::string_view utf8) { return to_utf16(utf8, MB_ERR_INVALID_CHARS); }
+std::optional<std::wstring> widen(std::string_view utf8) {
+    return to_utf16(utf8, MB_ERR_INVALID_CHARS);
+}
 
-std::optional<std::string> narrow(std::wstring_view utf16) { return to_utf8(utf16, WC_ERR_INVALID_CHARS); }
+std::optional<std::string> narrow(std::wstring_view utf16) {
+    return to_utf8(utf16, WC_ERR_INVALID_CHARS);
+}
 
-std::wstring widen_lossy(std::string_view utf8) { return to_utf16(utf8, 0).value_or(std::wstring()); }
+std::wstring widen_lossy(std::string_view utf8) {
+    return to_utf16(utf8, 0).value_or(std::wstring());
+}
 
-std::string narrow_lossy(std::wstring_view utf16) { return to_utf8(utf16, 0).value_or(std::string()); }
+std::string narrow_lossy(std::wstring_view utf16) {
+    return to_utf8(utf16, 0).value_or(std::string());
+}
 
 std::string windows_error_message(unsigned long code) {
     wchar_t* buffer = nullptr;
@@ -57,8 +65,8 @@ std::string windows_error_message(unsigned long code) {
                                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
     LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                             text.back() == L'.')) {
+    while (!text.empty() &&
+           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.')) {
         text.pop_back();
     }
     if (text.empty()) {

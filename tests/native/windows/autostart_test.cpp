@@ -1,5 +1,4 @@
 #include "platform/autostart.hpp"
-
 #include "registry_test_support.hpp"
 
 #include <gtest/gtest.h>

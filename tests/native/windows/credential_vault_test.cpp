@@ -1,8 +1,8 @@
 #include "platform/windows/credential_vault.hpp"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
+// Needs the types of windows.h.
 #include <wincred.h>
 
 namespace kestrova::platform {
@@ -47,7 +47,8 @@ class CredentialVaultTest : public ::testing::Test {
     }
 
     std::string service_ = "com.kestrova.launcher.tests-" + std::to_string(GetCurrentProcessId());
-    std::wstring target_ = L"refresh-token.com.kestrova.launcher.tests-" + std::to_wstring(GetCurrentProcessId());
+    std::wstring target_ =
+        L"refresh-token.com.kestrova.launcher.tests-" + std::to_wstring(GetCurrentProcessId());
     CredentialVault vault_{service_};
 };
 
@@ -77,7 +78,8 @@ TEST_F(CredentialVaultTest, StoresOneGenericCredentialAndReturnsTheTokenUnchange
     EXPECT_TRUE(entry.Comment != nullptr && *entry.Comment != L'\0');
     const std::wstring expected = L"jeton é€ \U0001F600 \"x\" \\ fin";
     ASSERT_EQ(entry.CredentialBlobSize, expected.size() * 2) << "UTF-16 without a terminator";
-    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(entry.CredentialBlob), expected.size()), expected);
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(entry.CredentialBlob), expected.size()),
+              expected);
     CredFree(found);
 
     ASSERT_TRUE(clear());
@@ -113,14 +115,17 @@ TEST_F(CredentialVaultTest, TokensAreLimitedTo2560BytesOfUtf16AndARefusedOneKeep
     }
     auto refused = set(std::string(1281, 'a'));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars");
+    EXPECT_EQ(refused.error(),
+              "Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars");
 }
 
 TEST_F(CredentialVaultTest, ASecretThatIsNotUtf16IsADecodingFailure) {
     const std::string secrets[] = {
-        std::string("a\0\x00\xD8", 4),     // a lone high surrogate
-        std::string("\x00\xDC" "a\0", 4),  // a lone low surrogate
-        std::string("a\0b", 3),            // half a code unit
+        std::string("a\0\x00\xD8", 4), // a lone high surrogate
+        std::string("\x00\xDC"
+                    "a\0",
+                    4),         // a lone low surrogate
+        std::string("a\0b", 3), // half a code unit
     };
     for (const auto& secret : secrets) {
         plant(secret);

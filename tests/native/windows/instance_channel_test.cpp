@@ -1,21 +1,20 @@
 #include "platform/instance_channel.hpp"
 #include "platform/windows/instance_pipe.hpp"
 #include "platform/windows/wide.hpp"
-
 #include "process_support.hpp"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace kestrova::platform {
 namespace {
 
 // A link as a browser hands it over: spaces, quotes, backslashes, accents.
-const std::string link = "kestrova://auth/callback?code=a b c&state=\"x y\"&path=C:\\Jeux\\ \"z\\\"&nom=Léa\\";
+const std::string link =
+    "kestrova://auth/callback?code=a b c&state=\"x y\"&path=C:\\Jeux\\ \"z\\\"&nom=Léa\\";
 
 TEST(LaunchMessage, CarriesEveryStringExactly) {
     const ForwardedLaunch launch{"C:\\Users\\Léa\\Mes jeux", {"C:\\kestrova.exe", link, "", "--autostart"}};
@@ -33,10 +32,10 @@ TEST(LaunchMessage, AnythingButOneWellFormedLaunchIsRefused) {
     std::string oversized = encode_launch({"C:\\", {"a.exe", std::string(max_launch_message, 'x')}});
     const std::string cases[] = {
         "",
-        std::string("\0\0\0\0", 4),            // no working directory
-        good.substr(0, good.size() - 1),       // cut short
-        good + "x",                            // trailing bytes
-        wrong_count,                           // more strings announced than sent
+        std::string("\0\0\0\0", 4),                 // no working directory
+        good.substr(0, good.size() - 1),            // cut short
+        good + "x",                                 // trailing bytes
+        wrong_count,                                // more strings announced than sent
         std::string("\1\0\0\0\xff\xff\xff\x7f", 8), // a length past the end
         not_utf8,
         oversized,
@@ -111,7 +110,8 @@ TEST(InstanceChannel, TheFirstClaimServesAndALaterOneHandsItsLaunchOver) {
 void send_raw(const std::wstring& pipe_name, const std::string& bytes) {
     HANDLE pipe = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 50 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
-        pipe = CreateFileW(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        pipe = CreateFileW(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
         if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY) {
             WaitNamedPipeW(pipe_name.c_str(), 100); // still hanging up on the previous client
         }
@@ -140,8 +140,8 @@ TEST(InstanceChannel, MalformedAndOversizedMessagesAreDroppedAndServingGoesOn) {
     send_raw(names->pipe, encode_launch({"C:\\", {"a.exe", std::string(max_launch_message, 'x')}}));
     EXPECT_EQ(inbox.count(), 0u);
 
-    auto later = InstanceChannel::claim_or_forward(identifier, {"C:\\", {"a.exe", "kestrova://shop/orders/7"}},
-                                                   inbox.receiver());
+    auto later = InstanceChannel::claim_or_forward(
+        identifier, {"C:\\", {"a.exe", "kestrova://shop/orders/7"}}, inbox.receiver());
     ASSERT_TRUE(later) << later.error();
     EXPECT_FALSE(*later);
     ASSERT_EQ(inbox.count(), 1u);

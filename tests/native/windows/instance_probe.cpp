@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <windows.h>
+// Needs the types of windows.h.
 #include <shellapi.h>
 
 using kestrova::platform::ForwardedLaunch;
@@ -61,14 +62,15 @@ int main() {
     std::mutex mutex;
     std::condition_variable arrived;
     std::optional<ForwardedLaunch> received;
-    auto claimed = InstanceChannel::claim_or_forward(launch.arguments[1], launch, [&](const ForwardedLaunch& l) {
-        std::lock_guard lock(mutex);
-        if (!received) {
-            received = l;
-        }
-        arrived.notify_all();
-        return 0;
-    });
+    auto claimed =
+        InstanceChannel::claim_or_forward(launch.arguments[1], launch, [&](const ForwardedLaunch& l) {
+            std::lock_guard lock(mutex);
+            if (!received) {
+                received = l;
+            }
+            arrived.notify_all();
+            return 0;
+        });
     if (!claimed) {
         std::fprintf(stderr, "instance_probe: %s\n", claimed.error().c_str());
         return 2;

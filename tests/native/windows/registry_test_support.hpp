@@ -31,7 +31,8 @@ inline std::optional<RegistryValue> read_value(const std::wstring& key, const wc
         return std::nullopt;
     }
     RegistryValue value{type, std::vector<BYTE>(size)};
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, flags, &type, value.data.data(), &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, flags, &type, value.data.data(), &size) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
     value.data.resize(size);

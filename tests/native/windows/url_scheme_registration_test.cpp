@@ -1,5 +1,4 @@
 #include "platform/url_scheme_registration.hpp"
-
 #include "registry_test_support.hpp"
 
 #include <gtest/gtest.h>
