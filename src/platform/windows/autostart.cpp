@@ -1,7 +1,7 @@
 #include "platform/autostart.hpp"
 
 #include "config/app_config.hpp"
-#include "platform/windows/wide.hpp"
+#include "platform/windows/wide_text.hpp"
 
 #include <windows.h>
 
@@ -10,20 +10,20 @@ namespace {
 
 // Both keys sit under `location` in the current user's hive.
 std::wstring run_key(const std::string& location) {
-    return widen_lossy(location) + L"\\Run";
+    return windows::widen(location) + L"\\Run";
 }
 std::wstring approval_key(const std::string& location) {
-    return widen_lossy(location) + L"\\Explorer\\StartupApproved\\Run";
+    return windows::widen(location) + L"\\Explorer\\StartupApproved\\Run";
 }
 
 const std::wstring& value_name() {
-    static const std::wstring name = widen_lossy(config::product_name);
+    static const std::wstring name = windows::widen(config::product_name);
     return name;
 }
 
 std::string failure(const std::wstring& key, LSTATUS status) {
-    return "HKEY_CURRENT_USER\\" + narrow_lossy(key) + ": " +
-           windows_error_message(static_cast<unsigned long>(status));
+    return "HKEY_CURRENT_USER\\" + windows::narrow(key) + ": " +
+           windows::error_message(static_cast<unsigned long>(status));
 }
 
 // The shell's start-up list keeps one REG_BINARY per Run entry it has seen
@@ -61,7 +61,7 @@ std::string Autostart::default_location() {
 }
 
 Result<void, std::string> Autostart::enable() const {
-    const std::wstring command = L"\"" + widen_lossy(executable_) + L"\" --autostart";
+    const std::wstring command = L"\"" + windows::widen(executable_) + L"\" --autostart";
     const std::wstring run = run_key(location_);
     LSTATUS status =
         RegSetKeyValueW(HKEY_CURRENT_USER, run.c_str(), value_name().c_str(), REG_SZ, command.c_str(),

@@ -1,6 +1,6 @@
 #include "platform/windows/credential_vault.hpp"
 
-#include "platform/windows/wide.hpp"
+#include "platform/windows/wide_text.hpp"
 
 #include <cstring>
 #include <windows.h>
@@ -31,7 +31,7 @@ std::string vault_error_text(unsigned long code) {
 }
 
 CredentialVault::CredentialVault(const std::string& service, const std::string& user)
-    : target_(widen_lossy(user + "." + service)), user_(widen_lossy(user)) {}
+    : target_(windows::widen(user + "." + service)), user_(windows::widen(user)) {}
 
 void CredentialVault::get(TokenReply reply) {
     CREDENTIALW* credential = nullptr;
@@ -55,7 +55,7 @@ void CredentialVault::get(TokenReply reply) {
         SecureZeroMemory(credential->CredentialBlob, size);
     }
     CredFree(credential);
-    auto token = size % 2 == 0 ? narrow(secret) : std::nullopt;
+    auto token = size % 2 == 0 ? windows::narrow_exact(secret) : std::nullopt;
     SecureZeroMemory(secret.data(), secret.size() * sizeof(wchar_t));
     if (!token) {
         return reply(fail(std::string(vault_not_utf8)));
@@ -64,7 +64,7 @@ void CredentialVault::get(TokenReply reply) {
 }
 
 void CredentialVault::set(std::string token, DoneReply reply) {
-    auto secret = widen(token);
+    auto secret = windows::widen_exact(token);
     SecureZeroMemory(token.data(), token.size());
     if (!secret) {
         return reply(fail(vault_error_text(ERROR_NO_UNICODE_TRANSLATION)));

@@ -1,7 +1,7 @@
 #include "platform/instance_channel.hpp"
 
 #include "platform/windows/instance_pipe.hpp"
-#include "platform/windows/wide.hpp"
+#include "platform/windows/wide_text.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +28,7 @@ struct HandleCloser {
 using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::string failure(const std::string& what, DWORD error) {
-    return what + ": " + windows_error_message(error);
+    return what + ": " + windows::error_message(error);
 }
 
 // The user the process runs as, as a token information block holding a SID.
@@ -336,7 +336,7 @@ Result<InstanceNames, std::string> instance_names(const std::string& identifier)
     if (!ProcessIdToSessionId(GetCurrentProcessId(), &session)) {
         return fail(failure("ProcessIdToSessionId", GetLastError()));
     }
-    const std::wstring name = widen_lossy(identifier) + L"-" + *sid;
+    const std::wstring name = windows::widen(identifier) + L"-" + *sid;
     return InstanceNames{L"Local\\" + name, L"\\\\.\\pipe\\" + name + L"-" + std::to_wstring(session)};
 }
 
@@ -368,7 +368,7 @@ std::optional<ForwardedLaunch> decode_launch(std::string_view message) {
         }
         std::string text(message.substr(0, *length));
         message.remove_prefix(*length);
-        if (!widen(text)) {
+        if (!windows::widen_exact(text)) {
             return std::nullopt; // not UTF-8
         }
         if (i == 0) {

@@ -1,6 +1,6 @@
 #include "platform/instance_channel.hpp"
 #include "platform/windows/instance_pipe.hpp"
-#include "platform/windows/wide.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "process_support.hpp"
 
 #include <chrono>
@@ -157,7 +157,7 @@ std::string unhex(const std::string& line) {
 }
 
 TEST(InstanceChannel, ASecondProcessHandsItsLinkToTheFirstAndEndsWithZero) {
-    const std::wstring identifier = widen_lossy(test_identifier("processes"));
+    const std::wstring identifier = windows::widen(test_identifier("processes"));
     test::Child first;
     ASSERT_TRUE(test::start(first, L"instance_probe.exe", {identifier, L"serve"}));
     ASSERT_EQ(first.read_line(), "ready");
@@ -165,7 +165,7 @@ TEST(InstanceChannel, ASecondProcessHandsItsLinkToTheFirstAndEndsWithZero) {
     const auto folder = std::filesystem::temp_directory_path() / L"kestrova dossier Léa";
     std::filesystem::create_directories(folder);
     test::Child second;
-    const std::wstring wide_link = widen_lossy(link);
+    const std::wstring wide_link = windows::widen(link);
     ASSERT_TRUE(test::start(second, L"instance_probe.exe", {identifier, wide_link}, folder.wstring()));
     EXPECT_EQ(second.wait(20000), 0u);
     EXPECT_EQ(first.wait(20000), 0u);
@@ -178,9 +178,9 @@ TEST(InstanceChannel, ASecondProcessHandsItsLinkToTheFirstAndEndsWithZero) {
     }
     std::filesystem::remove_all(folder);
     ASSERT_EQ(lines.size(), 4u) << output;
-    EXPECT_EQ(std::filesystem::path(widen_lossy(lines[0])), folder);
+    EXPECT_EQ(std::filesystem::path(windows::widen(lines[0])), folder);
     EXPECT_NE(lines[1].find("instance_probe.exe"), std::string::npos);
-    EXPECT_EQ(lines[2], narrow_lossy(identifier));
+    EXPECT_EQ(lines[2], windows::narrow(identifier));
     EXPECT_EQ(lines[3], link);
 }
 

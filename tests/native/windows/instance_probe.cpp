@@ -6,7 +6,7 @@
 //   instance_probe IDENTIFIER ...       a later launch: hands itself over
 // Exit status: 0 done, 2 an error, 3 the other role than expected, 4 no launch came.
 #include "platform/instance_channel.hpp"
-#include "platform/windows/wide.hpp"
+#include "platform/windows/wide_text.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -38,11 +38,11 @@ ForwardedLaunch own_launch() {
     ForwardedLaunch launch;
     wchar_t folder[32768];
     const DWORD length = GetCurrentDirectoryW(32768, folder);
-    launch.working_directory = kestrova::platform::narrow_lossy(std::wstring_view(folder, length));
+    launch.working_directory = kestrova::windows::narrow(std::wstring_view(folder, length));
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 0; i < count; ++i) {
-        launch.arguments.push_back(kestrova::platform::narrow_lossy(argv[i]));
+        launch.arguments.push_back(kestrova::windows::narrow(argv[i]));
     }
     LocalFree(argv);
     return launch;
