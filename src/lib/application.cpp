@@ -280,7 +280,7 @@ class Application {
     platform::DpkgInstaller installer_{[this](int package, const platform::VerifiedRelease& release) {
         return install_update_as_root(package, release, config_.update.public_key);
     }};
-    platform::Autostart autostart_{platform::Autostart::default_entry(), self_path_};
+    platform::Autostart autostart_{self_path_};
     std::unique_ptr<platform::Tray> tray_;
     std::unique_ptr<platform::InstanceChannel> instance_;
     std::unique_ptr<Launcher> launcher_;

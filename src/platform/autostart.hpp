@@ -1,31 +1,34 @@
-// Start at logon: the desktop's autostart entry for this user, which starts the
-// launcher with "--autostart".
+// Start at logon: the per-user entry that starts the launcher with "--autostart".
 #pragma once
 
 #include "common/result.hpp"
 
-#include <filesystem>
 #include <string>
 
 namespace kestrova::platform {
 
 class Autostart {
   public:
-    // `entry` is the autostart file ($XDG_CONFIG_HOME/autostart/<id>.desktop).
-    Autostart(std::filesystem::path entry, std::string executable)
-        : entry_(std::move(entry)), executable_(std::move(executable)) {}
+    // `executable` is the launcher's full path. `location` is where the entry
+    // is kept; tests give a scratch one.
+    explicit Autostart(std::string executable, std::string location = default_location())
+        : executable_(std::move(executable)), location_(std::move(location)) {}
 
-    static std::filesystem::path default_entry();
+    // The desktop's own place for the entry: the autostart file
+    // ($XDG_CONFIG_HOME/autostart/<id>.desktop) on Linux; on Windows the
+    // current user's key that holds "Run" and "Explorer\StartupApproved\Run"
+    // ("SOFTWARE\Microsoft\Windows\CurrentVersion").
+    static std::string default_location();
 
     Result<void, std::string> enable() const;
     Result<void, std::string> disable() const;
     // True when the entry exists and the user has not switched it off in the
-    // desktop's start-up settings (Hidden=true, X-GNOME-Autostart-enabled=false).
+    // desktop's start-up settings.
     Result<bool, std::string> is_enabled() const;
 
   private:
-    std::filesystem::path entry_;
     std::string executable_;
+    std::string location_;
 };
 
 } // namespace kestrova::platform

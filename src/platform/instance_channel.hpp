@@ -1,6 +1,6 @@
-// Single instance without a session bus: a lock file decides which process is
-// the running instance, and a Unix socket next to it carries the forwarded
-// command lines.
+// Single instance: the first process to claim the launcher's identifier is the
+// running instance; every later one hands its launch (working directory and
+// arguments) over to it and ends.
 #pragma once
 
 #include "common/result.hpp"
@@ -19,13 +19,18 @@ struct ForwardedLaunch {
 
 class InstanceChannel {
   public:
+    // Called once for each launch handed over, one at a time; its result is
+    // answered to the later process. Linux calls it on the main loop; Windows
+    // on the channel's own thread, so there the receiver posts the launch to
+    // the window's loop without waiting for it (destroying the channel waits
+    // for that thread).
     using Receiver = std::function<int(const ForwardedLaunch&)>;
 
     virtual ~InstanceChannel() = default;
 
     // Claims the instance. Returns a channel when this process is the running
-    // instance (it then serves `receive` on the main loop), or nothing after
-    // having forwarded `launch` to the running one.
+    // instance (it then serves `receive` until destroyed), or nothing after
+    // having handed `launch` over to the running one.
     static Result<std::unique_ptr<InstanceChannel>, std::string> claim_or_forward(const std::string& identifier,
                                                                                   const ForwardedLaunch& launch,
                                                                                   Receiver receive);

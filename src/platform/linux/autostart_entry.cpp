@@ -1,17 +1,19 @@
 #include "config/app_config.hpp"
 #include "platform/autostart.hpp"
-#include "platform/url_scheme_registration.hpp"
+#include "platform/linux/desktop_exec_quote.hpp"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <glib.h>
 
 namespace kestrova::platform {
 
-std::filesystem::path Autostart::default_entry() {
-    return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
-           (std::string(config::identifier) + ".desktop");
+std::string Autostart::default_location() {
+    return (std::filesystem::path(g_get_user_config_dir()) / "autostart" /
+            (std::string(config::identifier) + ".desktop"))
+        .string();
 }
 
 Result<void, std::string> Autostart::enable() const {
@@ -20,12 +22,13 @@ Result<void, std::string> Autostart::enable() const {
         return fail(exec.error());
     }
     std::string command = *exec + " --autostart";
+    const std::filesystem::path entry(location_);
     std::error_code ec;
-    std::filesystem::create_directories(entry_.parent_path(), ec);
+    std::filesystem::create_directories(entry.parent_path(), ec);
     if (ec) {
-        return fail(entry_.parent_path().string() + ": " + ec.message());
+        return fail(entry.parent_path().string() + ": " + ec.message());
     }
-    std::ofstream out(entry_, std::ios::trunc);
+    std::ofstream out(entry, std::ios::trunc);
     out << "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" << config::product_name << "\n"
@@ -35,16 +38,17 @@ Result<void, std::string> Autostart::enable() const {
            "X-GNOME-Autostart-enabled=true\n";
     out.flush();
     if (!out) {
-        return fail(entry_.string() + ": " + std::strerror(errno));
+        return fail(entry.string() + ": " + std::strerror(errno));
     }
     return {};
 }
 
 Result<void, std::string> Autostart::disable() const {
+    const std::filesystem::path entry(location_);
     std::error_code ec;
-    std::filesystem::remove(entry_, ec);
+    std::filesystem::remove(entry, ec);
     if (ec) {
-        return fail(entry_.string() + ": " + ec.message());
+        return fail(entry.string() + ": " + ec.message());
     }
     return {};
 }
@@ -52,7 +56,7 @@ Result<void, std::string> Autostart::disable() const {
 Result<bool, std::string> Autostart::is_enabled() const {
     GKeyFile* file = g_key_file_new();
     GError* error = nullptr;
-    bool loaded = g_key_file_load_from_file(file, entry_.c_str(), G_KEY_FILE_NONE, &error);
+    bool loaded = g_key_file_load_from_file(file, location_.c_str(), G_KEY_FILE_NONE, &error);
     if (!loaded) {
         bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
         std::string message = error->message;
@@ -61,7 +65,7 @@ Result<bool, std::string> Autostart::is_enabled() const {
         if (missing) {
             return false;
         }
-        return fail(entry_.string() + ": " + message);
+        return fail(location_ + ": " + message);
     }
     auto flag = [&](const char* key, bool fallback) {
         GError* e = nullptr;

@@ -104,7 +104,7 @@ void SecretVault::get(TokenReply reply) {
 }
 
 void SecretVault::set(std::string token, DoneReply reply) {
-    if (utf16_size(token) > 2560) {
+    if (utf16_size(token) > vault_token_limit_bytes) {
         return reply(fail(std::string(vault_token_too_long)));
     }
     auto* call = new Call<DoneReply>(std::move(reply), timeout_ms_);

@@ -8,13 +8,7 @@
 
 namespace kestrova::platform {
 
-inline constexpr const char* vault_unreachable = "Couldn't access platform secure storage: ";
-inline constexpr const char* vault_failure = "Platform secure storage failure: ";
-inline constexpr const char* vault_token_too_long =
-    "Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars";
-inline constexpr const char* vault_not_utf8 = "Data is not UTF-8 encoded";
-
-// Number of bytes the token takes encoded as UTF-16 (the platform's limit is 2560).
+// Number of bytes the token takes encoded as UTF-16.
 std::size_t utf16_size(const std::string& utf8);
 
 class SecretVault final : public RefreshTokenVault {

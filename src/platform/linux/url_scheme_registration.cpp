@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.hpp"
 #include "config/app_config.hpp"
+#include "platform/linux/desktop_exec_quote.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 #include <algorithm>

@@ -21,7 +21,7 @@ class AutostartEntry : public ::testing::Test {
 
     fs::path folder_ = fs::temp_directory_path() / ("kestrova-autostart-" + std::to_string(::getpid()));
     fs::path entry_ = folder_ / "autostart" / "com.kestrova.launcher.desktop";
-    Autostart autostart_{entry_, "/opt/Kestrova Launcher/kestrova-launcher"};
+    Autostart autostart_{"/opt/Kestrova Launcher/kestrova-launcher", entry_.string()};
 };
 
 TEST_F(AutostartEntry, EnableWritesAnEntryStartingHiddenAndDisableRemovesIt) {

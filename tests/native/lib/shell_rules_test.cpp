@@ -3,7 +3,7 @@
 #include "lib/deep_links.hpp"
 #include "lib/main_window.hpp"
 #include "platform/linux/secret_vault.hpp"
-#include "platform/url_scheme_registration.hpp"
+#include "platform/linux/desktop_exec_quote.hpp"
 
 #include <gtest/gtest.h>
 
