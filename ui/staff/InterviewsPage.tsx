@@ -207,42 +207,44 @@ export function InterviewsPage() {
   const interviews = useCustomsInterviews(from, to);
   const iconButton = 'flex size-8 items-center justify-center rounded-lg border border-line text-ink-muted hover:bg-white/[0.05] hover:text-ink';
   return (
-    <div className="space-y-5 px-8 pb-10">
+    <>
       <PageHeader title={t('customs.interviews')} />
-      <div className="flex flex-wrap items-center gap-2">
-        <button type="button" aria-label={t('customs.previousWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, -7))} className={iconButton}>
-          <ChevronLeft aria-hidden className="size-4" />
-        </button>
-        <p className="min-w-40 text-center text-sm font-semibold text-ink">{t('customs.week', { date: formatShortDate(weekStart) })}</p>
-        <button type="button" aria-label={t('customs.nextWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, 7))} className={iconButton}>
-          <ChevronRight aria-hidden className="size-4" />
-        </button>
-        <button type="button" onClick={() => setWeekStart(weekStartOf(Date.now()))} className="h-8 rounded-lg border border-line px-3 text-[13px] font-medium text-ink-muted hover:text-ink">
-          {t('customs.today')}
-        </button>
-        <div className="ml-auto">
-          <SegmentedToggle<'list' | 'calendar'> value={view} options={[['list', t('customs.list')], ['calendar', t('customs.calendar')]]} onChange={setView} />
+      <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-8 pt-6 pb-10">
+        <div className="flex flex-wrap items-center gap-2">
+          <button type="button" aria-label={t('customs.previousWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, -7))} className={iconButton}>
+            <ChevronLeft aria-hidden className="size-4" />
+          </button>
+          <p className="min-w-40 text-center text-sm font-semibold text-ink">{t('customs.week', { date: formatShortDate(weekStart) })}</p>
+          <button type="button" aria-label={t('customs.nextWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, 7))} className={iconButton}>
+            <ChevronRight aria-hidden className="size-4" />
+          </button>
+          <button type="button" onClick={() => setWeekStart(weekStartOf(Date.now()))} className="h-8 rounded-lg border border-line px-3 text-[13px] font-medium text-ink-muted hover:text-ink">
+            {t('customs.today')}
+          </button>
+          <div className="ml-auto">
+            <SegmentedToggle<'list' | 'calendar'> value={view} options={[['list', t('customs.list')], ['calendar', t('customs.calendar')]]} onChange={setView} />
+          </div>
         </div>
+        {interviews.isPending ? (
+          <Skeleton className="h-48 w-full" />
+        ) : view === 'calendar' ? (
+          <CalendarView weekStart={weekStart} interviews={interviews.data ?? []} />
+        ) : (interviews.data ?? []).length === 0 ? (
+          <EmptyState title={t('customs.noInterviews')} />
+        ) : (
+          <div className="space-y-4">
+            {groupByDay(interviews.data ?? []).map((group) => (
+              <section key={group[0]?.bookingId} className="space-y-2">
+                <h3 className="text-[13px] font-semibold text-ink-muted first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
+                {group.map((interview) => (
+                  <InterviewRow key={interview.bookingId} interview={interview} />
+                ))}
+              </section>
+            ))}
+          </div>
+        )}
+        <Availability />
       </div>
-      {interviews.isPending ? (
-        <Skeleton className="h-48 w-full" />
-      ) : view === 'calendar' ? (
-        <CalendarView weekStart={weekStart} interviews={interviews.data ?? []} />
-      ) : (interviews.data ?? []).length === 0 ? (
-        <EmptyState title={t('customs.noInterviews')} />
-      ) : (
-        <div className="space-y-4">
-          {groupByDay(interviews.data ?? []).map((group) => (
-            <section key={group[0]?.bookingId} className="space-y-2">
-              <h3 className="text-[13px] font-semibold text-ink-muted first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
-              {group.map((interview) => (
-                <InterviewRow key={interview.bookingId} interview={interview} />
-              ))}
-            </section>
-          ))}
-        </div>
-      )}
-      <Availability />
-    </div>
+    </>
   );
 }

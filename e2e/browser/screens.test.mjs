@@ -1,0 +1,86 @@
+// Screens walked the way a player does, in Chromium against the stand-in
+// service: long pages scrolled with the mouse wheel in both skins and at the
+// largest and smallest window the layout supports.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { browserArtifacts as artifacts, freshPagePerTest } from '../support/browserPage.mjs';
+import { control, webUrl } from '../support/service.mjs';
+
+let page;
+freshPagePerTest((fresh) => (page = fresh));
+
+const skins = { crimson: 'origin', default: 'horizon' };
+const sizes = [
+  { width: 1500, height: 900 },
+  { width: 1024, height: 640 },
+];
+
+/** Opens the web build signed in as `userId`, on the skin of `activeServerSlug`, in `language`. */
+async function openSignedIn(userId, path, { activeServerSlug, language = 'fr', size = sizes[0] }) {
+  const { refreshToken } = await control('POST', '/sessions', { userId });
+  await page.setViewportSize(size);
+  await page.addInitScript(
+    ([token, slug, lang]) => {
+      // Only once: the token rotates at every renewal.
+      if (sessionStorage.getItem('kestrova.dev.refresh-token') === null) {
+        sessionStorage.setItem('kestrova.dev.refresh-token', token);
+        localStorage.setItem('kestrova-ui', JSON.stringify({ state: { activeServerSlug: slug }, version: 0 }));
+        localStorage.setItem('kestrova-settings', JSON.stringify({ state: { language: lang }, version: 0 }));
+      }
+    },
+    [refreshToken, activeServerSlug, language],
+  );
+  await page.goto(`${webUrl}/#${path}`);
+}
+
+/** Whether the element is wholly inside the window and its centre is not covered by anything else. */
+async function inSight(locator) {
+  return locator.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > innerHeight || box.left < 0 || box.right > innerWidth) return false;
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return hit !== null && (element === hit || element.contains(hit));
+  });
+}
+
+/** Turns the mouse wheel over the page area until every target is in sight; false when they never are. */
+async function wheelUntilInSight(targets) {
+  const main = await page.locator('main').boundingBox();
+  await page.mouse.move(main.x + main.width / 2, main.y + main.height / 2);
+  for (let turn = 0; turn < 40; turn += 1) {
+    let all = true;
+    for (const target of targets) all &&= await inSight(target);
+    if (all) return true;
+    await page.mouse.wheel(0, 240);
+    await page.waitForTimeout(60);
+  }
+  return false;
+}
+
+for (const [skin, activeServerSlug] of Object.entries(skins)) {
+  for (const size of sizes) {
+    const label = `${skin} ${size.width}×${size.height}`;
+
+    test(`the whitelist questionnaire scrolls with the wheel to its last question and the send bar (${label})`, async () => {
+      await openSignedIn('usr-lina', '/servers/nova/whitelist', { activeServerSlug, size });
+      await page.getByRole('button', { name: 'Commencer ma candidature' }).click();
+      const questions = page.locator('ol > li[id^="q-"]');
+      await questions.first().waitFor();
+      const send = page.getByRole('button', { name: 'Envoyer ma candidature' });
+      const reached = await wheelUntilInSight([questions.last(), send]);
+      await page.screenshot({ path: `${artifacts}screens-whitelist-bottom-${skin}-${size.width}.png` });
+      assert.ok(reached, 'the last question and the send bar come into sight');
+    });
+
+    test(`the interviews page scrolls with the wheel to its availability rules (${label})`, async () => {
+      await openSignedIn('usr-camille', '/customs/interviews', { activeServerSlug, size });
+      const availability = page.getByRole('heading', { name: 'Mes disponibilités' });
+      await availability.waitFor({ timeout: 15000 });
+      const lastRule = page.getByRole('button', { name: /^Supprimer/ }).last();
+      await lastRule.waitFor();
+      const reached = await wheelUntilInSight([lastRule]);
+      await page.screenshot({ path: `${artifacts}screens-interviews-bottom-${skin}-${size.width}.png` });
+      assert.ok(reached, 'the availability rules come into sight');
+    });
+  }
+}
