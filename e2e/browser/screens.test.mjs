@@ -82,5 +82,26 @@ for (const [skin, activeServerSlug] of Object.entries(skins)) {
       await page.screenshot({ path: `${artifacts}screens-interviews-bottom-${skin}-${size.width}.png` });
       assert.ok(reached, 'the availability rules come into sight');
     });
+
+    test(`the rules reader keeps a contents control (${label})`, async () => {
+      await openSignedIn('usr-lina', '/rules', { activeServerSlug, size });
+      await page.getByRole('searchbox').waitFor({ timeout: 15000 });
+      const column = page.getByRole('navigation', { name: 'Sommaire' });
+      const button = page.getByRole('button', { name: 'Sommaire' });
+      const columnShown = await column.isVisible();
+      assert.notEqual(columnShown, await button.isVisible(), 'either the column or the button, never both nor neither');
+      if (!columnShown) {
+        await button.click();
+        const entries = page.getByRole('dialog').getByRole('button');
+        const last = entries.last();
+        const heading = page.getByRole('heading', { name: (await last.textContent()).trim() }).last();
+        const before = (await heading.boundingBox()).y;
+        await last.click();
+        await page.getByRole('dialog').waitFor({ state: 'detached' });
+        await page.waitForTimeout(800);
+        assert.ok((await heading.boundingBox()).y < before, 'the text scrolled towards the chosen heading');
+      }
+      await page.screenshot({ path: `${artifacts}screens-rules-${skin}-${size.width}.png` });
+    });
   }
 }
