@@ -81,6 +81,10 @@ for (const [skin, activeServerSlug] of Object.entries(skins)) {
       const reached = await wheelUntilInSight([lastRule]);
       await page.screenshot({ path: `${artifacts}screens-interviews-bottom-${skin}-${size.width}.png` });
       assert.ok(reached, 'the availability rules come into sight');
+      // Read as written, not capitalised by style (innerText applies the text transform).
+      const lines = await page.locator('section li').evaluateAll((items) => items.map((item) => item.innerText));
+      assert.ok(lines.some((line) => line.startsWith('Chaque dimanche')), lines.join(' | '));
+      assert.ok(!lines.some((line) => /Chaque [A-Z]/.test(line)), lines.join(' | '));
     });
 
     test(`the rules reader keeps a contents control (${label})`, async () => {

@@ -1,5 +1,5 @@
 import { ChevronLeft, ChevronRight, MapPin, Trash2 } from 'lucide-react';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { isApiError } from '../api/apiError';
@@ -100,6 +100,43 @@ function ruleDay(rule: SlotRule, weekdays: readonly string[], t: (key: string, v
   return rule.date ? formatShortDay(`${rule.date}T12:00:00Z`) : t('customs.availability.every', { day: weekdays[rule.weekday] ?? '' });
 }
 
+/** One of the officer's rules; its remove button sends one request however often it is pressed. */
+function RuleLine({ rule, day }: { rule: SlotRule; day: string }) {
+  const { t } = useTranslation();
+  const remove = useCustomsWrite(removeSlotRule, queryKeys.customs.slotRules());
+  // The button's disabled state lands a render later than a quick second click.
+  const sending = useRef(false);
+  const onRemove = () => {
+    if (sending.current) return;
+    sending.current = true;
+    remove.mutate(rule.id, {
+      onError: (error) => showToast({ tone: 'error', title: isApiError(error) ? error.message : t('common.error') }),
+      onSettled: () => {
+        sending.current = false;
+      },
+    });
+  };
+  return (
+    <li className="flex items-center gap-3 py-2 text-sm">
+      <span className="min-w-0 flex-1 text-ink">
+        {day}
+        <span className="text-ink-muted tabular-nums">{` ${rule.startTime} – ${rule.endTime}`}</span>
+        <span className="text-ink-faint">{` · ${rule.serverName}`}</span>
+      </span>
+      <button
+        type="button"
+        aria-label={t('customs.availability.remove')}
+        title={t('customs.availability.remove')}
+        disabled={remove.isPending}
+        onClick={onRemove}
+        className="rounded-lg p-1.5 text-ink-faint hover:bg-danger/10 hover:text-danger disabled:pointer-events-none disabled:opacity-40"
+      >
+        <Trash2 aria-hidden className="size-4" />
+      </button>
+    </li>
+  );
+}
+
 function Availability() {
   const { t } = useTranslation();
   const weekdays = t('customs.weekdays', { returnObjects: true }) as unknown as string[];
@@ -112,7 +149,6 @@ function Availability() {
   const [from, setFrom] = useState('20:00');
   const [to, setTo] = useState('22:00');
   const add = useCustomsWrite(addSlotRule, queryKeys.customs.slotRules());
-  const remove = useCustomsWrite(removeSlotRule, queryKeys.customs.slotRules());
   const chosenServer = serverId ?? servers.data?.[0]?.id ?? null;
 
   const submit = () => {
@@ -179,16 +215,7 @@ function Availability() {
       {rules.data && rules.data.length > 0 ? (
         <ul className="divide-y divide-line">
           {rules.data.map((rule) => (
-            <li key={rule.id} className="flex items-center gap-3 py-2 text-sm">
-              <span className="min-w-0 flex-1 text-ink">
-                <span className="capitalize">{ruleDay(rule, weekdays, t)}</span>
-                <span className="text-ink-muted tabular-nums">{` ${rule.startTime} – ${rule.endTime}`}</span>
-                <span className="text-ink-faint">{` · ${rule.serverName}`}</span>
-              </span>
-              <button type="button" aria-label={t('customs.availability.remove')} title={t('customs.availability.remove')} onClick={() => remove.mutate(rule.id)} className="rounded-lg p-1.5 text-ink-faint hover:bg-danger/10 hover:text-danger">
-                <Trash2 aria-hidden className="size-4" />
-              </button>
-            </li>
+            <RuleLine key={rule.id} rule={rule} day={ruleDay(rule, weekdays, t)} />
           ))}
         </ul>
       ) : rules.data ? (

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { renderApp, userWith } from '../test/renderApp';
 import { server } from '../test/server';
+import { toastStore } from '../shell/toasts/toastStore';
 import type { CustomsApplication, SlotRule } from './customsApi';
 import { weekStartOf } from './InterviewsPage';
 
@@ -116,5 +117,28 @@ describe('interviews page', () => {
     await userEvent.click(within(section).getByRole('radio', { name: 'Chaque semaine' }));
     await userEvent.click(within(section).getByRole('button', { name: 'Ajouter' }));
     await waitFor(() => expect(sent).toEqual([{ path: '/customs/slot-rules', body: { serverId: 's1', startTime: '20:00', endTime: '22:00', weekday: 0 } }]));
+  });
+
+  it.each([
+    ['removes a rule with one request however quickly it is pressed twice', 204, null],
+    ['says why a rule could not be removed', 403, "Tu n'as pas accès à cette règle."],
+  ] as const)('%s', async (_case, status, toast) => {
+    const rule: SlotRule = { id: 'r1', serverId: 's1', serverName: 'Origin', hostId: 'u1', hostName: 'Zoé', weekday: 6, startTime: '20:00', endTime: '22:00', capacity: null, date: null, validFrom: null, validUntil: null };
+    serveDesk(application({}), [rule]);
+    let deletes = 0;
+    server.use(
+      http.delete(`${apiBaseUrl}/customs/slot-rules/:id`, async () => {
+        deletes += 1;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        return status === 204 ? new HttpResponse(null, { status }) : HttpResponse.json({ error: 'forbidden', message: toast }, { status });
+      }),
+    );
+    renderApp({ entries: ['/customs/interviews'], me: officer });
+    const remove = await screen.findByRole('button', { name: 'Supprimer' });
+    await userEvent.dblClick(remove);
+    expect(remove).toBeDisabled();
+    await waitFor(() => expect(remove).toBeEnabled());
+    expect(deletes).toBe(1);
+    if (toast) expect(toastStore.getState().toasts.map((shown) => shown.title)).toContain(toast);
   });
 });
