@@ -57,6 +57,44 @@ async function wheelUntilInSight(targets) {
   return false;
 }
 
+/** Elements of the frame moved by a scroll: the page areas may scroll, nothing around them. */
+function scrolledFrame() {
+  return page.evaluate(() => {
+    const moved = [];
+    const scroller = document.scrollingElement;
+    if (scroller && scroller.scrollTop !== 0) moved.push(`document ${scroller.scrollTop}`);
+    for (let node = document.querySelector('main'); node; node = node.parentElement) {
+      if (node.scrollTop !== 0 || node.scrollLeft !== 0) moved.push(`${node.tagName.toLowerCase()}.${node.className} ${node.scrollTop}`);
+    }
+    return moved;
+  });
+}
+
+test('choosing a settings section scrolls the page, never the themed window', async () => {
+  for (const size of sizes) {
+    await openSignedIn('usr-lina', '/settings', { activeServerSlug: 'origin', size });
+    const title = page.getByRole('heading', { name: 'Paramètres', level: 1 });
+    await title.waitFor({ timeout: 15000 });
+    await page.getByRole('navigation', { name: 'Paramètres' }).getByRole('button', { name: 'Système' }).click();
+    await page.waitForTimeout(900);
+    assert.deepEqual(await scrolledFrame(), []);
+    assert.ok(await inSight(title), 'the page title stays in sight');
+    await page.screenshot({ path: `${artifacts}screens-settings-section-crimson-${size.width}.png` });
+  }
+});
+
+for (const [skin, activeServerSlug] of Object.entries(skins)) {
+  test(`walking the whitelist form with Tab moves the form, never the window (${skin})`, async () => {
+    await openSignedIn('usr-lina', '/servers/nova/whitelist', { activeServerSlug, size: sizes[1] });
+    await page.getByRole('button', { name: 'Commencer ma candidature' }).click();
+    await page.locator('ol > li[id^="q-"]').first().waitFor();
+    await page.getByRole('textbox').first().focus();
+    for (let press = 0; press < 25; press += 1) await page.keyboard.press('Tab');
+    await page.waitForTimeout(300);
+    assert.deepEqual(await scrolledFrame(), []);
+  });
+}
+
 for (const [skin, activeServerSlug] of Object.entries(skins)) {
   for (const size of sizes) {
     const label = `${skin} ${size.width}×${size.height}`;

@@ -2,6 +2,7 @@ import { validateAnswers } from '@kestrova/contracts/answers';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isApiError } from '../api/apiError';
+import { scrollWithin } from '../shell/markdown/scrollWithin';
 import { showToast } from '../shell/toasts/toastStore';
 import { ConfirmDialog } from './ConfirmDialog';
 import type { Answers, WhitelistOverview, WhitelistQuestion } from './records';
@@ -89,7 +90,8 @@ function SaveState({ indicator }: { indicator: SaveIndicator }) {
 /** The first faulty question in question order, brought to the middle of the view. */
 function revealFirst(questions: readonly WhitelistQuestion[], errors: FieldErrors) {
   const first = questions.find((question) => question.id in errors);
-  if (first) document.getElementById(`q-${first.id}`)?.scrollIntoView?.({ behavior: 'smooth', block: 'center' });
+  const question = first ? document.getElementById(`q-${first.id}`) : null;
+  if (question) scrollWithin(question, 'center');
 }
 
 export function QuestionnaireForm({ overview }: { overview: WhitelistOverview }) {
