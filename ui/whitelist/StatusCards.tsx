@@ -113,7 +113,7 @@ export function ScheduledCard({ overview, application }: { overview: WhitelistOv
       </Card>
       {moving && booking.canChange ? (
         <Card title={t('whitelist.schedule.moveTitle')}>
-          <SlotPicker serverId={serverId} excludeSlotId={booking.slotId} confirmLabel={t('whitelist.schedule.confirmMove')} pending={move.isPending} onConfirm={(slot) => move.mutate(slot)} />
+          <SlotPicker serverId={serverId} current={booking} confirmLabel={t('whitelist.schedule.confirmMove')} pending={move.isPending} onConfirm={(slot) => move.mutate(slot)} />
         </Card>
       ) : null}
       <ConfirmDialog

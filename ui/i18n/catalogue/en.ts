@@ -269,6 +269,7 @@ export const en: CatalogueShape = {
       moved: "Interview moved",
       slots_one: "{{count}} slot",
       slots_other: "{{count}} slots",
+      current: "Your current slot",
     },
     scheduled: {
       title: "Interview scheduled",

@@ -267,6 +267,7 @@ export const fr = {
       moved: "Entretien déplacé",
       slots_one: "{{count}} créneau",
       slots_other: "{{count}} créneaux",
+      current: "Ton créneau actuel",
     },
     scheduled: {
       title: "Entretien planifié",
