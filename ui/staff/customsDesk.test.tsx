@@ -1,4 +1,4 @@
-import { configure, screen, waitFor, within } from '@testing-library/react';
+import { act, configure, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -96,6 +96,20 @@ describe('applications desk', () => {
   });
 });
 
+describe('interview result', () => {
+  it('is offered only from the interview start, then appears by itself', async () => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'], shouldAdvanceTime: true });
+    const startsAt = new Date(Date.now() + 3600_000).toISOString();
+    const booking = { id: 'b', slotId: 'x', startsAt, endsAt: startsAt, location: null, status: 'BOOKED' as const, hostName: null, canChange: false, changeDeadline: startsAt };
+    serveDesk(application({ status: 'INTERVIEW_SCHEDULED', booking }));
+    renderApp({ entries: ['/customs/applications/app-1'], me: officer });
+    expect(await screen.findByText(/^Résultat à saisir dès le début de l'entretien : /)).toBeInTheDocument();
+    for (const name of ['Absent', 'Refuser', 'Accepter']) expect(screen.queryByRole('button', { name })).toBeNull();
+    act(() => vi.advanceTimersByTime(3600_000));
+    expect(await screen.findByRole('button', { name: 'Absent' })).toBeInTheDocument();
+  });
+});
+
 describe('interviews page', () => {
   it('labels the week by its Monday and reads weekly rules by day name', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
@@ -129,7 +143,7 @@ describe('interviews page', () => {
     server.use(
       http.delete(`${apiBaseUrl}/customs/slot-rules/:id`, async () => {
         deletes += 1;
-        await new Promise((resolve) => setTimeout(resolve, 50));
+        await new Promise((resolve) => setTimeout(resolve, 400));
         return status === 204 ? new HttpResponse(null, { status }) : HttpResponse.json({ error: 'forbidden', message: toast }, { status });
       }),
     );

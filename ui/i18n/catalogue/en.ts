@@ -342,6 +342,7 @@ export const en: CatalogueShape = {
       done: "Decision saved",
       waitingPlayer: "Waiting for the player to book a slot.",
       final: "Application closed.",
+      notYet: "The result can be recorded once the interview starts: {{date}}.",
     },
     result: {
       APPROVED: "Accepted",

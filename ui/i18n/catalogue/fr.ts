@@ -340,6 +340,7 @@ export const fr = {
       done: "Décision enregistrée",
       waitingPlayer: "En attente du joueur (réservation d'un créneau).",
       final: "Candidature clôturée.",
+      notYet: "Résultat à saisir dès le début de l'entretien : {{date}}.",
     },
     result: {
       APPROVED: "Acceptée",
