@@ -6,6 +6,7 @@ import { EmptyState } from '../shell/elements/EmptyState';
 import { Skeleton } from '../shell/elements/Skeleton';
 import type { InterviewBooking, InterviewSlot } from './records';
 import { useInterviewSlots } from './whitelistApi';
+import { useSidewaysWheel } from '../shell/elements/sidewaysWheel';
 
 interface SlotPickerProps {
   serverId: string;
@@ -41,6 +42,7 @@ export function SlotPicker({ serverId, current, confirmLabel, pending, onConfirm
   const slots = useInterviewSlots(serverId);
   const [day, setDay] = useState(0);
   const [chosen, setChosen] = useState<InterviewSlot | null>(null);
+  const strip = useSidewaysWheel<HTMLDivElement>();
   if (slots.isPending) return <Skeleton className="h-40 w-full" />;
   const marked: InterviewSlot | null = current ? { id: current.slotId, startsAt: current.startsAt, endsAt: current.endsAt, remaining: 0, hostName: current.hostName } : null;
   const offered = slotsToMoveTo(slots.data ?? [], current);
@@ -49,14 +51,16 @@ export function SlotPicker({ serverId, current, confirmLabel, pending, onConfirm
   const shown = days[Math.min(day, days.length - 1)] ?? [];
   return (
     <div className="space-y-4">
-      <div role="tablist" className="flex gap-2 overflow-x-auto pb-1">
+      <div ref={strip} role="tablist" className="flex gap-2 overflow-x-auto pb-1">
         {days.map((group, index) => (
           <button
             key={group[0]?.id ?? index}
             role="tab"
             type="button"
             aria-selected={group === shown}
-            onClick={() => {
+            onClick={(event) => {
+              // A chip cut off at the strip's edge comes fully into view.
+              event.currentTarget.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'smooth' });
               setDay(index);
               setChosen(null);
             }}
