@@ -83,6 +83,48 @@ test('choosing a settings section scrolls the page, never the themed window', as
   }
 });
 
+test('a vertical wheel over a horizontal strip scrolls it sideways, then the page again at its end', async () => {
+  await openSignedIn('usr-lina', '/', { activeServerSlug: 'horizon', size: sizes[1] });
+  const strip = page.locator('.snap-x').first();
+  await strip.locator('a').first().waitFor({ timeout: 15000 });
+  const room = await strip.evaluate((element) => element.scrollWidth - element.clientWidth);
+  assert.ok(room > 0, 'the strip is wider than the window at this size');
+  const box = await strip.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  for (let turn = 0; turn < 30; turn += 1) {
+    await page.mouse.wheel(0, 200);
+    await page.waitForTimeout(50);
+  }
+  await page.waitForTimeout(400);
+  assert.ok((await strip.evaluate((element) => element.scrollLeft)) >= room - 2, 'the last card is reached');
+  const scrolled = await page.locator('[role="tabpanel"]').first().evaluate((element) => element.scrollTop);
+  assert.ok(scrolled > 0, 'once at the end, the wheel scrolls the page');
+  await page.screenshot({ path: `${artifacts}screens-strip-end.png` });
+});
+
+test('themed shop tiles keep their price whole and scroll clear of the header chips', async () => {
+  for (const size of sizes) {
+    await openSignedIn('usr-lina', '/shop', { activeServerSlug: 'origin', size });
+    const prices = page.locator('main button p', { hasText: '€' });
+    await prices.first().waitFor({ timeout: 15000 });
+    const clipped = await prices.evaluateAll((items) =>
+      items.filter((item) => {
+        const tile = item.closest('button').getBoundingClientRect();
+        const box = item.getBoundingClientRect();
+        return box.bottom > tile.bottom || box.right > tile.right;
+      }).map((item) => item.textContent),
+    );
+    assert.deepEqual(clipped, [], `${size.width}: prices cut off`);
+    const scroller = await page.locator('main .overflow-y-auto').first().boundingBox();
+    const bell = await page.getByRole('button', { name: /^Notifications/ }).boundingBox();
+    assert.ok(scroller.y >= bell.y + bell.height, `${size.width}: the tiles scroll below the header chips`);
+    await page.mouse.move(scroller.x + scroller.width / 2, scroller.y + scroller.height / 2);
+    await page.mouse.wheel(0, 400);
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: `${artifacts}screens-themed-shop-${size.width}.png` });
+  }
+});
+
 for (const [skin, activeServerSlug] of Object.entries(skins)) {
   test(`walking the whitelist form with Tab moves the form, never the window (${skin})`, async () => {
     await openSignedIn('usr-lina', '/servers/nova/whitelist', { activeServerSlug, size: sizes[1] });
