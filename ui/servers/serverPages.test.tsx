@@ -101,7 +101,8 @@ describe('servers page and home section', () => {
     expect(within(alpha).getByText('99+')).toBeInTheDocument();
     expect(within(beta).queryByText(/joueurs/)).toBeNull();
     expect(within(beta).getByText('En maintenance')).toBeInTheDocument();
-    expect(within(gamma).getByText('Retour à 21 h')).toBeInTheDocument();
+    // A cut maintenance message reads whole on hover.
+    expect(within(gamma).getByText('Retour à 21 h')).toHaveAttribute('title', 'Retour à 21 h');
     expect(within(gamma).getByText('Privé')).toBeInTheDocument();
     expect(within(gamma).getByRole('button', { name: 'En maintenance' })).toHaveAttribute('aria-disabled', 'true');
   });

@@ -47,8 +47,8 @@ function InterviewRow({ interview }: { interview: CustomsInterview }) {
       <span className="w-[4.5rem] shrink-0 whitespace-nowrap font-display text-[15px] font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
       <Avatar name={interview.user.displayName} image={interview.user.avatarUrl} size={32} />
       <span className="min-w-0 flex-1">
-        <span className="block truncate text-sm font-medium text-ink">{interview.user.displayName}</span>
-        <span className="flex items-center gap-1 truncate text-xs text-ink-faint">
+        <span title={interview.user.displayName} className="block truncate text-sm font-medium text-ink">{interview.user.displayName}</span>
+        <span title={[interview.serverName, interview.location, interview.hostName].filter(Boolean).join(' · ')} className="flex items-center gap-1 truncate text-xs text-ink-faint">
           {interview.serverName}
           {interview.location ? (
             <>
@@ -86,7 +86,7 @@ function CalendarView({ weekStart, interviews }: { weekStart: Date; interviews: 
                   className={`block rounded-md border-l-[3px] bg-white/[0.04] px-2 py-1 text-xs hover:bg-white/[0.08] ${bookingBorder[interview.status]}`}
                 >
                   <span className="block font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
-                  <span className="block truncate text-ink-muted">{interview.user.displayName}</span>
+                  <span title={interview.user.displayName} className="block truncate text-ink-muted">{interview.user.displayName}</span>
                 </Link>
               ))}
           </div>

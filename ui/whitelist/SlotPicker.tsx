@@ -37,6 +37,15 @@ export function slotsToMoveTo(slots: readonly InterviewSlot[], current: SlotPick
   return slots.filter((slot) => slot.id !== current.slotId && Date.parse(slot.startsAt) !== bookedAt);
 }
 
+/** The line under a slot's time; cut to the button's width, whole on hover. */
+function SlotDetail({ text, chosen }: { text: string; chosen: boolean }) {
+  return (
+    <span title={text} className={`block truncate text-xs ${chosen ? 'text-white/80' : 'text-ink-faint'}`}>
+      {text}
+    </span>
+  );
+}
+
 export function SlotPicker({ serverId, current, confirmLabel, pending, onConfirm }: SlotPickerProps) {
   const { t } = useTranslation();
   const slots = useInterviewSlots(serverId);
@@ -91,9 +100,7 @@ export function SlotPicker({ serverId, current, confirmLabel, pending, onConfirm
               }`}
             >
               <span className="block font-display text-[15px] font-semibold tabular-nums">{formatTime(slot.startsAt)}</span>
-              <span className={`block truncate text-xs ${chosen?.id === slot.id ? 'text-white/80' : 'text-ink-faint'}`}>
-                {slot.hostName ? t('whitelist.schedule.with', { name: slot.hostName }) : t('whitelist.schedule.remaining', { count: slot.remaining })}
-              </span>
+              <SlotDetail text={slot.hostName ? t('whitelist.schedule.with', { name: slot.hostName }) : t('whitelist.schedule.remaining', { count: slot.remaining })} chosen={chosen?.id === slot.id} />
             </button>
           ),
         )}

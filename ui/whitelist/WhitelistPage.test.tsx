@@ -203,6 +203,7 @@ describe('whitelist interview and outcome', () => {
     expect(tabs.map((tab) => tab.textContent)).toEqual(['mar. 10 mars1 créneau', 'mer. 11 mars1 créneau']);
     expect(screen.getByRole('button', { name: /avec Hugo/ })).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: /avec Zoé/ })).toBeNull();
+    expect(screen.getByTitle('avec Hugo')).toHaveTextContent('avec Hugo');
     expect(screen.getByText('Ton créneau actuel').closest('[aria-current]')).toHaveTextContent('20:20');
     const confirm = screen.getByRole('button', { name: 'Déplacer vers ce créneau' });
     expect(confirm).toBeDisabled();
