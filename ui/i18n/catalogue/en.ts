@@ -511,6 +511,7 @@ export const en: CatalogueShape = {
       paidAt: "Paid on",
       refundedAt: "Refunded on",
       badLink: "This order link isn't valid.",
+      paidOn: "KCoins credited on {{date}}",
     },
   },
   tickets: {

@@ -509,6 +509,7 @@ export const fr = {
       paidAt: "Payée le",
       refundedAt: "Remboursée le",
       badLink: "Ce lien de commande n'est pas valide.",
+      paidOn: "KCoins crédités le {{date}}",
     },
   },
   tickets: {
