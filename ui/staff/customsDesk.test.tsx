@@ -96,6 +96,19 @@ describe('applications desk', () => {
   });
 });
 
+describe('staff addresses', () => {
+  it.each([
+    ['/customs/applications', userWith()],
+    ['/customs/interviews', userWith()],
+    ['/customs/tickets', officer],
+  ])('tell someone without the permission that %s is for staff', async (path, me) => {
+    serveDesk(application({}));
+    renderApp({ entries: [path], me });
+    expect(await screen.findByText("Cette page est réservée aux membres de l'équipe qui en ont la charge.")).toBeInTheDocument();
+    expect(screen.queryByText('Aucune candidature à traiter.')).toBeNull();
+  });
+});
+
 describe('interview result', () => {
   it('is offered only from the interview start, then appears by itself', async () => {
     vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'], shouldAdvanceTime: true });

@@ -320,6 +320,8 @@ export const en: CatalogueShape = {
     calendar: "Calendar",
     noInterviews: "No interviews this week.",
     open: "Open application",
+    staffOnlyTitle: "Staff only",
+    staffOnlyText: "This page is for the staff members in charge of it.",
     weekdays: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"],
     status: {
       NOT_STARTED: "Draft",

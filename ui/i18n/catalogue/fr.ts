@@ -318,6 +318,8 @@ export const fr = {
     calendar: "Calendrier",
     noInterviews: "Aucun entretien cette semaine.",
     open: "Ouvrir la candidature",
+    staffOnlyTitle: "Réservé à l'équipe",
+    staffOnlyText: "Cette page est réservée aux membres de l'équipe qui en ont la charge.",
     weekdays: ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
     status: {
       NOT_STARTED: "Brouillon",
