@@ -525,6 +525,7 @@ export const en: CatalogueShape = {
     history: "History",
     back: "My tickets",
     notFound: "Ticket not found.",
+    unreadReply: "New reply from the staff",
     awaiting: "Waiting for a staff reply",
     openedBy: "Opened by {{name}}",
     assignedTo: "Handled by {{name}}",

@@ -523,6 +523,7 @@ export const fr = {
     history: "Historique",
     back: "Mes tickets",
     notFound: "Ticket introuvable.",
+    unreadReply: "Nouvelle réponse de l'équipe",
     awaiting: "En attente d'une réponse du staff",
     openedBy: "Ouvert par {{name}}",
     assignedTo: "Pris en charge par {{name}}",
