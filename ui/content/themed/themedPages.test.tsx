@@ -45,6 +45,10 @@ describe('themed home', () => {
     const heroNavigation = within(document.querySelector('section nav') as HTMLElement);
     expect(heroNavigation.getByRole('link', { name: 'Accueil' })).toHaveAttribute('aria-current', 'page');
     expect(heroNavigation.getByRole('link', { name: 'Patch note' })).not.toHaveAttribute('aria-current');
+    // The footer links only the entries that lead somewhere.
+    const footer = within(document.querySelector('footer') as HTMLElement);
+    expect(footer.getAllByRole('link').map((link) => link.getAttribute('href'))).toEqual(['/patch-notes', '/tickets/new']);
+    expect(footer.getByText('À propos').closest('a')).toBeNull();
   });
 
   it('without an active server shows "Rezari", no badge or play button, and notes of any scope', async () => {

@@ -144,7 +144,7 @@ export const en: CatalogueShape = {
   },
   placeholder: {
     title: "Coming soon",
-    description: "This section arrives in an upcoming development phase.",
+    description: "This section is coming soon to the launcher.",
   },
   servers: {
     title: "Servers",

@@ -142,7 +142,7 @@ export const fr = {
   },
   placeholder: {
     title: "Bientôt disponible",
-    description: "Cette section arrive dans une prochaine phase du développement.",
+    description: "Cette section arrive bientôt dans le launcher.",
   },
   servers: {
     title: "Serveurs",
