@@ -104,7 +104,7 @@ test('a player applies, books and moves an interview, is accepted and links a ga
   await player.getByRole('button', { name: /^\d\d:\d\d/ }).first().click();
   await player.getByRole('button', { name: 'Déplacer vers ce créneau' }).click();
   await player.getByText('Entretien déplacé').waitFor();
-  await player.getByText(/\(1 changement\(s\) restant\(s\)\)/).waitFor();
+  await player.getByText(/\(1 changement restant\)/).waitFor();
   await player.screenshot({ path: `${artifacts}whitelist-scheduled-fr.png` });
 
   // An interview's result is recorded once it has started: the officer's clock is past the slot horizon.

@@ -160,7 +160,7 @@ function DecisionPanel({ application }: { application: CustomsApplication }) {
           ? application.status === 'INTERVIEW_TO_SCHEDULE'
             ? t('customs.decision.waitingPlayer')
             : t('customs.decision.final')
-          : t('customs.decision.notYet', { date: formatLongDay(application.booking?.startsAt ?? '') })}
+          : t('customs.decision.notYet', { date: formatLongDay(application.booking?.startsAt ?? '', { midSentence: true }) })}
       </p>
     );
   }

@@ -97,7 +97,7 @@ export function ScheduledCard({ overview, application }: { overview: WhitelistOv
         </dl>
         <p className="text-[13px] text-ink-muted">
           {booking.canChange
-            ? t('whitelist.scheduled.changeUntil', { date: formatLongDay(booking.changeDeadline), count: application.changesLeft })
+            ? t('whitelist.scheduled.changeUntil', { date: formatLongDay(booking.changeDeadline, { midSentence: true }), count: application.changesLeft })
             : t('whitelist.scheduled.locked')}
         </p>
         {booking.canChange ? (

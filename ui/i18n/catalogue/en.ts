@@ -279,7 +279,8 @@ export const en: CatalogueShape = {
       cancel: "Cancel interview",
       cancelConfirm: "Cancel your interview? You'll have to book another one.",
       cancelled: "Interview cancelled",
-      changeUntil: "Can be changed until {{date}} ({{count}} change(s) left).",
+      changeUntil_one: "Can be changed until {{date}} ({{count}} change left).",
+      changeUntil_other: "Can be changed until {{date}} ({{count}} changes left).",
       locked: "The deadline to move or cancel has passed.",
     },
     accepted: {
