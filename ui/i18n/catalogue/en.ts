@@ -436,7 +436,7 @@ export const en: CatalogueShape = {
         ANNOUNCEMENT: "Messages from the Kestrova team",
         TICKET_REPLY: "Staff reply to one of your tickets",
       },
-      footnote: "“Desktop”: system notification while the launcher is in the background. Turning off “Launcher” mutes this type entirely.",
+      footnote: "“Desktop”: {{system}} notification while the launcher is in the background. Turning off “Launcher” mutes this type entirely.",
       test: "Test",
       testTitle: "Test notification",
       testBody: "Kestrova notifications are working!",
@@ -672,7 +672,7 @@ export const en: CatalogueShape = {
     },
     system: {
       title: "System",
-      autostart: "Start with Windows",
+      autostart: "Start with {{system}}",
       autostartHint: "The launcher starts quietly in the notification area.",
       autostartError: "Could not change automatic startup",
       closeToTray: "Minimize to the notification area when closing",

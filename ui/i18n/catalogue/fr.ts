@@ -434,7 +434,7 @@ export const fr = {
         ANNOUNCEMENT: "Messages de l'équipe Kestrova",
         TICKET_REPLY: "Réponse du staff à un de tes tickets",
       },
-      footnote: "« Bureau » : notification Windows quand le launcher est en arrière-plan. Désactiver « Launcher » coupe complètement ce type.",
+      footnote: "« Bureau » : notification {{system}} quand le launcher est en arrière-plan. Désactiver « Launcher » coupe complètement ce type.",
       test: "Tester",
       testTitle: "Notification de test",
       testBody: "Les notifications Kestrova fonctionnent !",
@@ -670,7 +670,7 @@ export const fr = {
     },
     system: {
       title: "Système",
-      autostart: "Lancer au démarrage de Windows",
+      autostart: "Lancer au démarrage de {{system}}",
       autostartHint: "Le launcher démarre discrètement dans la zone de notification.",
       autostartError: "Impossible de modifier le démarrage automatique",
       closeToTray: "Réduire dans la zone de notification à la fermeture",
