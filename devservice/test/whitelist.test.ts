@@ -129,6 +129,19 @@ describe('booking deadlines', () => {
     assert.equal(application?.moves, 1);
   });
 
+  it('refuses a move to the booked slot or to another slot at the same time, without counting it', () => {
+    const { data, startsAt, desk } = deskFixture(first);
+    // A second rule covering the same hours gives a second slot at the booked time.
+    data.slotRules.push({ ...(data.slotRules[0] as SlotRuleRecord), id: 'r2', hostId: 'h2', hostName: 'Zoé' });
+    const early = startsAt - 72 * HOUR;
+    const slots = bookableSlots(data, 'srv-nova', early);
+    const [booked, twin] = slots.filter((slot) => slot.startsAt === startsAt);
+    desk(early).book('u', 'srv-nova', booked!.id);
+    for (const slot of [booked!, twin!]) assert.throws(() => desk(early).move('u', 'srv-nova', slot.id), { code: 'slot_unavailable' });
+    assert.equal(data.applications.find((a) => a.id === 'app-x')?.moves, 0);
+    assert.deepEqual(data.bookings.filter((b) => b.applicationId === 'app-x').map((b) => b.status), ['BOOKED']);
+  });
+
   it('stops moves once the allowed number is used', () => {
     const { data, startsAt, desk, slotIds } = deskFixture(first);
     const early = startsAt - 72 * HOUR;

@@ -120,8 +120,10 @@ test('the themed skin shows the packs as tiles and opens the same dialog, in Eng
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}shop-history-themed-en.png` });
 
+  // A seeded order paid days ago says when it was credited, without today's balance as its own.
   await page.goto(`${webUrl}/#/shop/orders/ord_seed-lina-1`);
-  await page.getByText('KCoins credited!').waitFor();
+  await page.getByText(/^KCoins credited on \d\d\/\d\d$/).waitFor();
+  assert.equal(await page.getByText('New balance:').count(), 0);
   await page.screenshot({ path: `${artifacts}shop-order-paid-themed-en.png` });
   // Another player's order is as unknown as a missing one.
   await page.goto(`${webUrl}/#/shop/orders/ord_seed-hugo-1`);

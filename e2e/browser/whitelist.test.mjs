@@ -49,11 +49,12 @@ afterEach(async () => {
 
 const STORY = 'Ancien docker du port, Marius arrive en ville après la fermeture de son entrepôt. Il cherche un travail honnête, loin des dettes de son frère aîné.';
 
-/** Opens the officer's desk on Nova's application and records a decision. */
-async function decide(stageTitle, button, publicReason = '') {
+/** Opens the officer's desk on Nova's application and records a decision, the officer's clock at `at` when given. */
+async function decide(stageTitle, button, publicReason = '', at = undefined) {
   // A fresh page: what the officer read earlier may still be fresh in the result cache.
   await officer.close();
   officer = await signedInPage(officerBrowser, OFFICER);
+  if (at !== undefined) await officer.clock.setFixedTime(at);
   await officer.goto(`${webUrl}/#/customs/applications`);
   await officer.getByRole('radio', { name: 'Toutes' }).click();
   await officer.getByRole('combobox', { name: 'Tous les serveurs' }).selectOption({ label: 'Nova Legacy' });
@@ -103,10 +104,11 @@ test('a player applies, books and moves an interview, is accepted and links a ga
   await player.getByRole('button', { name: /^\d\d:\d\d/ }).first().click();
   await player.getByRole('button', { name: 'Déplacer vers ce créneau' }).click();
   await player.getByText('Entretien déplacé').waitFor();
-  await player.getByText(/\(1 changement\(s\) restant\(s\)\)/).waitFor();
+  await player.getByText(/\(1 changement restant\)/).waitFor();
   await player.screenshot({ path: `${artifacts}whitelist-scheduled-fr.png` });
 
-  await decide("Résultat de l'entretien", 'Accepter');
+  // An interview's result is recorded once it has started: the officer's clock is past the slot horizon.
+  await decide("Résultat de l'entretien", 'Accepter', '', Date.now() + 22 * 24 * 3600_000);
   await player.getByText('Whitelist validée !').waitFor({ timeout: 15000 });
   await player.getByRole('button', { name: 'Lier mon compte de jeu' }).click();
   const { code } = await control('POST', '/game-account/codes', { accountName: 'Marius_D' });

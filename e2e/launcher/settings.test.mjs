@@ -67,14 +67,14 @@ test('the settings page: folder check, start at logon, cache clearing', async ()
     captureLauncherWindow(desktop.env, `${artifacts}settings-launcher-fr.png`);
 
     // Start at logon: the entry appears, then goes.
-    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Windows'))) === 'false', { what: 'the start-at-logon state' });
-    await launcher.execute(clickSwitch('Lancer au démarrage de Windows'));
+    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Linux'))) === 'false', { what: 'the start-at-logon state' });
+    await launcher.execute(clickSwitch('Lancer au démarrage de Linux'));
     await waitFor(() => existsSync(autostartEntry), { what: 'the autostart entry' });
     assert.match(readFileSync(autostartEntry, 'utf8'), /^Exec=.*--autostart/m);
-    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Windows'))) === 'true', { what: 'the switch on' });
-    await launcher.execute(clickSwitch('Lancer au démarrage de Windows'));
+    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Linux'))) === 'true', { what: 'the switch on' });
+    await launcher.execute(clickSwitch('Lancer au démarrage de Linux'));
     await waitFor(() => !existsSync(autostartEntry), { what: 'the entry removed' });
-    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Windows'))) === 'false', { what: 'the switch off' });
+    await waitFor(async () => (await launcher.execute(switchState('Lancer au démarrage de Linux'))) === 'false', { what: 'the switch off' });
 
     // Clearing the cache empties the local indexes.
     assert.equal(await launcher.execute(clickButton('Vider le cache')), true);

@@ -32,11 +32,17 @@ function renderDialog(answer: { account: unknown }, onLink: (code: string) => Re
     }),
   );
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
+  const shown = (open: boolean) => (
     <QueryClientProvider client={client}>
-      <GameAccountDialog open onOpenChange={() => undefined} />
-    </QueryClientProvider>,
+      <GameAccountDialog open={open} onOpenChange={() => undefined} />
+    </QueryClientProvider>
   );
+  const { rerender } = render(shown(true));
+  const reopen = () => {
+    rerender(shown(false));
+    rerender(shown(true));
+  };
+  return { reopen };
 }
 
 describe('game account dialog', () => {
@@ -65,5 +71,14 @@ describe('game account dialog', () => {
     await userEvent.type(field, 'ABC123{Enter}');
     expect(await screen.findByRole('alert')).toHaveTextContent('Ce code est invalide ou a expiré.');
     await waitFor(() => expect(field).toHaveValue('ABC123'));
+  });
+
+  it('opens empty again after a refusal', async () => {
+    const { reopen } = renderDialog({ account: null }, () => HttpResponse.json({ error: 'invalid_link_code', message: 'Ce code est invalide ou a expiré.' }, { status: 400 }));
+    await userEvent.type(await screen.findByLabelText('Code de liaison'), 'ABC123{Enter}');
+    await screen.findByRole('alert');
+    reopen();
+    expect(await screen.findByLabelText('Code de liaison')).toHaveValue('');
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 });

@@ -61,6 +61,16 @@ export function GameAccountDialog({ open, onOpenChange }: GameAccountDialogProps
     },
   );
   const unlink = useAccountWrite(() => authorizedRequest('/me/game-account', { method: 'DELETE' }), () => setUnlinking(false));
+  // Each opening starts empty: no code or error left from the last one.
+  const [wasOpen, setWasOpen] = useState(open);
+  if (open !== wasOpen) {
+    setWasOpen(open);
+    if (open) {
+      setCode('');
+      setError(null);
+      setUnlinking(false);
+    }
+  }
   const linked = account.data?.account ?? null;
 
   const submit = (event: FormEvent) => {

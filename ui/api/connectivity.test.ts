@@ -57,6 +57,18 @@ describe('connectivity watch', () => {
     expect(probe).toHaveBeenCalledTimes(1);
     expect(manager.isOnline()).toBe(true);
   });
+
+  it.each([
+    ['an outage while the page makes no call goes offline and keeps probing', false, [false, true]],
+    ['a service that still answers stays online', true, []],
+  ])('checks on a hint: %s', async (_case, answers, changes) => {
+    const manager = fakeManager();
+    const probe = answers ? vi.fn().mockResolvedValue(undefined) : vi.fn().mockRejectedValueOnce(new TypeError('refused')).mockResolvedValue(undefined);
+    const watch = createConnectivityWatch({ probe, manager, intervalMs: 1000 });
+    await watch.checkNow();
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(manager.changes).toEqual(changes);
+  });
 });
 
 describe('API client and connectivity', () => {

@@ -18,6 +18,8 @@ export interface ConnectivityWatchOptions {
 export interface ConnectivityWatch extends ConnectivityObserver {
   /** Probes at once instead of waiting for the next round. */
   retryNow(): Promise<void>;
+  /** Something suggests the service went away (the realtime channel dropped): probe now, even while online. */
+  checkNow(): Promise<void>;
   stop(): void;
 }
 
@@ -63,6 +65,15 @@ export function createConnectivityWatch({ probe, manager = onlineManager, interv
       schedule();
     },
     retryNow: () => (manager.isOnline() ? Promise.resolve() : runProbe()),
+    checkNow: () =>
+      manager.isOnline()
+        ? probe().then(answered, () => {
+            if (manager.isOnline()) {
+              manager.setOnline(false);
+              schedule();
+            }
+          })
+        : runProbe(),
     stop: cancelTimer,
   };
 }

@@ -2,6 +2,7 @@
 // frame shows (pages, floating panels, header items, background tasks) and which
 // features handle the realtime events. The frame and the data layer know none of them.
 import type { RouteObject } from 'react-router-dom';
+import { Permission } from '../api/permissions';
 import { GameAccountOverlay, openGameAccountDialog } from '../account/GameAccountDialog';
 import { GeneralHome, type HomeSlots } from '../content/GeneralHome';
 import { LoreEntryPage } from '../content/lore/LoreEntryPage';
@@ -40,6 +41,7 @@ import { WalletChip } from '../shop/WalletChip';
 import { WalletHistoryPage } from '../shop/WalletHistoryPage';
 import { ApplicationsDesk } from '../staff/ApplicationsDesk';
 import { InterviewsPage } from '../staff/InterviewsPage';
+import { StaffOnly } from '../staff/StaffOnly';
 import { StaffTicketDesk } from '../staff/StaffTicketDesk';
 import { MyTicketsPage } from '../tickets/MyTicketsPage';
 import { NewTicketPage } from '../tickets/NewTicketPage';
@@ -103,11 +105,11 @@ export const pageRoutes: RouteObject[] = [
   { path: 'tickets', element: <MyTicketsPage /> },
   { path: 'tickets/new', element: <NewTicketPage /> },
   { path: 'tickets/:id', element: <TicketPage /> },
-  { path: 'customs/applications', element: <ApplicationsDesk /> },
-  { path: 'customs/applications/:id', element: <ApplicationsDesk /> },
-  { path: 'customs/interviews', element: <InterviewsPage /> },
-  { path: 'customs/tickets', element: <StaffTicketDesk /> },
-  { path: 'customs/tickets/:id', element: <StaffTicketDesk /> },
+  { path: 'customs/applications', element: <StaffOnly permission={Permission.WHITELIST_REVIEW}><ApplicationsDesk /></StaffOnly> },
+  { path: 'customs/applications/:id', element: <StaffOnly permission={Permission.WHITELIST_REVIEW}><ApplicationsDesk /></StaffOnly> },
+  { path: 'customs/interviews', element: <StaffOnly permission={Permission.WHITELIST_REVIEW}><InterviewsPage /></StaffOnly> },
+  { path: 'customs/tickets', element: <StaffOnly permission={Permission.TICKETS_WHITELIST_HANDLE}><StaffTicketDesk /></StaffOnly> },
+  { path: 'customs/tickets/:id', element: <StaffOnly permission={Permission.TICKETS_WHITELIST_HANDLE}><StaffTicketDesk /></StaffOnly> },
   { path: 'suivi', element: <ThemedPage page="suivi" fallback={redirectHome} /> },
   { path: 'lore', element: <ThemedPage page="lore" fallback={redirectHome} /> },
   { path: 'lore/:id', element: <ThemedPage page="loreEntry" fallback={redirectHome} /> },

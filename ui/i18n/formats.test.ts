@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { dayKey, formatLongDay, formatMoney, formatNumber, formatRelativeTime, formatShortDate, formatShortDay, formatTime } from './formats';
-import { applyLanguage } from './translator';
+import { dayKey, formatLabelled, formatLongDay, formatMoney, formatNumber, formatRelativeTime, formatShortDate, formatShortDay, formatTime } from './formats';
+import { applyLanguage, i18n } from './translator';
 
 // The machine's own zone must not matter: run the cases far from Paris.
 const machineZone = process.env.TZ;
@@ -62,3 +62,26 @@ describe('date and number formats', () => {
     expect(formatLongDay('2026-01-15T23:30:00Z')).toBe('Friday, January 16 · 12:30 AM');
   });
 });
+
+describe('French typography in dates and labels', () => {
+  it('writes the first of the month "1er", lower-cases a day inside a sentence, and joins labels per language', () => {
+    const first = '2026-12-01T19:00:00Z';
+    expect(formatLongDay(first)).toBe('Mardi 1er décembre · 20:00');
+    expect(formatLongDay(first, { midSentence: true })).toBe('mardi 1er décembre · 20:00');
+    expect(formatShortDay(first)).toBe('mar. 1er déc.');
+    expect(formatLongDay('2026-12-02T19:00:00Z', { midSentence: true })).toBe('mercredi 2 décembre · 20:00');
+    expect(formatLabelled('Canal', 'stable')).toBe('Canal : stable');
+    applyLanguage('en');
+    expect(formatShortDay(first)).toBe('Tue, Dec 1');
+    expect(formatLabelled('Channel', 'stable')).toBe('Channel: stable');
+  });
+
+  it('counts the changes left through the plural forms', () => {
+    const text = (count: number) => i18n.t('whitelist.scheduled.changeUntil', { date: 'mardi 1er décembre · 20:00', count });
+    expect(text(1)).toBe("Modifiable jusqu'au mardi 1er décembre · 20:00 (1 changement restant).");
+    expect(text(2)).toBe("Modifiable jusqu'au mardi 1er décembre · 20:00 (2 changements restants).");
+    applyLanguage('en');
+    expect(text(1)).toBe('Can be changed until mardi 1er décembre · 20:00 (1 change left).');
+  });
+});
+

@@ -61,15 +61,33 @@ export function formatTime(instant: Instant): string {
   return dateFormat('time', { hour: '2-digit', minute: '2-digit' }).format(toDate(instant));
 }
 
-export function formatShortDay(instant: Instant): string {
-  return dateFormat('shortDay', { weekday: 'short', day: 'numeric', month: 'short' }).format(toDate(instant));
+/** The formatted parts, with French's "1er" for the first day of a month. */
+function dayText(format: Intl.DateTimeFormat, instant: Instant, language: string): string {
+  return format
+    .formatToParts(toDate(instant))
+    .map((part) => (part.type === 'day' && part.value === '1' && language.startsWith('fr') ? '1er' : part.value))
+    .join('');
 }
 
-export function formatLongDay(instant: Instant): string {
+export function formatShortDay(instant: Instant): string {
   const language = currentLanguage();
-  const day = dateFormat('longDay', { weekday: 'long', day: 'numeric', month: 'long' }, language).format(toDate(instant));
-  const capitalised = day.charAt(0).toLocaleUpperCase(language) + day.slice(1);
-  return `${capitalised} · ${formatTime(instant)}`;
+  return dayText(dateFormat('shortDay', { weekday: 'short', day: 'numeric', month: 'short' }, language), instant, language);
+}
+
+/**
+ * Long weekday, day and month, then " · " and the time. Starts with a capital unless it
+ * sits inside a sentence ("jusqu'au mardi 29 décembre").
+ */
+export function formatLongDay(instant: Instant, { midSentence = false }: { midSentence?: boolean } = {}): string {
+  const language = currentLanguage();
+  const day = dayText(dateFormat('longDay', { weekday: 'long', day: 'numeric', month: 'long' }, language), instant, language);
+  const shown = midSentence ? day : day.charAt(0).toLocaleUpperCase(language) + day.slice(1);
+  return `${shown} · ${formatTime(instant)}`;
+}
+
+/** A label and its value as the language writes them: "Canal : stable", "Channel: stable". */
+export function formatLabelled(label: string, value: string): string {
+  return currentLanguage().startsWith('fr') ? `${label} : ${value}` : `${label}: ${value}`;
 }
 
 /** Calendar day of the instant in the community's time zone, as YYYY-MM-DD. */

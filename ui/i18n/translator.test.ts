@@ -24,7 +24,7 @@ describe('translator', () => {
   it('inserts values unchanged and unescaped', () => {
     const translator = createTranslator('fr');
     expect(translator.t('server.players', { online: 1200, max: 2000 })).toBe('1200/2000 joueurs');
-    expect(translator.t('tickets.events.status', { name: '<Zoé>', status: 'Résolu' })).toBe('<Zoé> a passé le ticket en « Résolu »');
+    expect(translator.t('tickets.events.status', { name: '<Zoé>', status: 'Résolu' })).toBe('<Zoé> a passé le ticket en «\u00a0Résolu\u00a0»');
   });
 
   it('switches language at once and always sets the document language', () => {

@@ -12,6 +12,7 @@ import { fetchNotificationPrefs, putNotificationPrefs } from './notificationApi'
 import { channelPrefsFor, channels, configurableNotificationTypes, createPrefsSaver, shownChannel } from './preferences';
 import { systemNotifier } from './systemNotifications';
 import { sendTestNotification } from './testNotification';
+import { hostSystemName } from '../shell/hostSystem';
 
 export function useNotificationPrefs() {
   return useQuery({ queryKey: queryKeys.notifications.prefs(), queryFn: fetchNotificationPrefs, staleTime: Infinity });
@@ -78,7 +79,7 @@ export function NotificationPreferences() {
           })}
         </tbody>
       </table>
-      <p className="mt-3 text-xs leading-relaxed text-ink-faint">{t('notifications.prefs.footnote')}</p>
+      <p className="mt-3 text-xs leading-relaxed text-ink-faint">{t('notifications.prefs.footnote', { system: hostSystemName })}</p>
     </div>
   );
 }

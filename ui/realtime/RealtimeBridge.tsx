@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { authorizedRequest } from '../api/client';
+import { authorizedRequest, serviceConnectivity } from '../api/client';
 import { apiBaseUrl } from '../config/buildSettings';
 import { createServiceSocket, openRealtimeConnection } from './realtimeConnection';
 import type { RealtimeSubscription } from './realtimeSubscriber';
@@ -29,6 +29,7 @@ export function RealtimeBridge({ signedIn, getAccessToken, subscriptions }: Real
       socket: createServiceSocket(apiBaseUrl, getAccessToken),
       subscribers: subscriptions.map((subscribe) => subscribe(context)),
       checkSession: () => authorizedRequest('/me'),
+      onConnectionLost: () => void serviceConnectivity.checkNow(),
     });
     return () => connection.close();
   }, [signedIn, queryClient, getAccessToken, subscriptions]);

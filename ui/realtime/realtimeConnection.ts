@@ -43,13 +43,16 @@ export interface RealtimeConnectionOptions {
   subscribers: readonly RealtimeSubscriber[];
   /** GET /me through the renewing client: renews the access token when the service refused it. */
   checkSession(): Promise<unknown>;
+  /** The channel dropped or could not connect: the service may be down. */
+  onConnectionLost?(): void;
 }
 
 export interface RealtimeConnection {
   close(): void;
 }
 
-export function openRealtimeConnection({ socket, subscribers, checkSession }: RealtimeConnectionOptions): RealtimeConnection {
+export function openRealtimeConnection(options: RealtimeConnectionOptions): RealtimeConnection {
+  const { socket, subscribers, checkSession } = options;
   let connectedBefore = false;
   let recoveries = 0;
   let recoveryInFlight = false;
@@ -76,10 +79,13 @@ export function openRealtimeConnection({ socket, subscribers, checkSession }: Re
     connectedBefore = true;
   });
   socket.on('connect_error', () => {
+    options.onConnectionLost?.();
     if (!socket.active) recover();
   });
   socket.on('disconnect', (reason: string) => {
     if (reason === 'io server disconnect') recover();
+    // A dropped transport is the first sign of an outage while the page makes no calls.
+    else if (reason !== 'io client disconnect') options.onConnectionLost?.();
   });
   for (const event of Object.values(realtimeEvents)) {
     const handlers = subscribers.flatMap((subscriber) => subscriber.handlers[event] ?? []);

@@ -1,5 +1,6 @@
-import { CircleCheck, ShieldAlert } from 'lucide-react';
-import { useMemo, useRef } from 'react';
+import * as Popover from '@radix-ui/react-popover';
+import { CircleCheck, ListTree, ShieldAlert } from 'lucide-react';
+import { useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatShortDate } from '../i18n/formats';
 import { anchorTarget, MarkdownView } from '../shell/markdown/MarkdownView';
@@ -11,36 +12,82 @@ import { RulesSearch } from './RulesSearch';
 import { useAcceptRulebook } from './rulesApi';
 import { tableOfContents, withoutRepeatedTitle } from './tableOfContents';
 
-function TableOfContents({ content }: { content: string }) {
+type ContentsEntries = ReturnType<typeof tableOfContents>;
+
+function ContentsList({ entries, onChosen }: { entries: ContentsEntries; onChosen?: () => void }) {
+  return (
+    <ul className="space-y-0.5 border-l border-line">
+      {entries.map((entry, index) => (
+        <li key={`${entry.id}-${index}`}>
+          <button
+            type="button"
+            onClick={() => {
+              onChosen?.();
+              const target = anchorTarget(`#${entry.id}`);
+              if (target) scrollWithin(target);
+            }}
+            className={`-ml-px block w-full border-l border-transparent py-1 pr-2 text-left leading-snug transition-colors hover:border-accent hover:text-ink ${
+              entry.level === 1
+                ? 'pl-3 text-[13px] font-semibold text-ink'
+                : entry.level === 2
+                  ? 'pl-3 text-[13px] text-ink-muted'
+                  : 'pl-6 text-xs text-ink-faint'
+            }`}
+          >
+            {entry.text}
+          </button>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+/** The contents as a column beside the text, on windows wide enough for it. */
+function ContentsColumn({ entries }: { entries: ContentsEntries }) {
   const { t } = useTranslation();
-  const entries = tableOfContents(content);
-  if (entries.length <= 1) return null;
   return (
     <nav aria-label={t('rules.toc')} className="sticky top-16 hidden max-h-[calc(100vh-14rem)] w-56 shrink-0 self-start overflow-y-auto xl:block">
       <h2 className="mb-2 text-[11px] font-semibold tracking-[0.08em] text-ink-faint uppercase">{t('rules.toc')}</h2>
-      <ul className="space-y-0.5 border-l border-line">
-        {entries.map((entry, index) => (
-          <li key={`${entry.id}-${index}`}>
-            <button
-              type="button"
-              onClick={() => {
-                const target = anchorTarget(`#${entry.id}`);
-                if (target) scrollWithin(target);
-              }}
-              className={`-ml-px block w-full border-l border-transparent py-1 pr-2 text-left leading-snug transition-colors hover:border-accent hover:text-ink ${
-                entry.level === 1
-                  ? 'pl-3 text-[13px] font-semibold text-ink'
-                  : entry.level === 2
-                    ? 'pl-3 text-[13px] text-ink-muted'
-                    : 'pl-6 text-xs text-ink-faint'
-              }`}
-            >
-              {entry.text}
-            </button>
-          </li>
-        ))}
-      </ul>
+      <ContentsList entries={entries} />
     </nav>
+  );
+}
+
+/** The same contents behind a button of the search bar, where the column does not fit. */
+function ContentsMenu({ entries }: { entries: ContentsEntries }) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  const trigger = useRef<HTMLButtonElement>(null);
+  return (
+    <Popover.Root open={open} onOpenChange={setOpen}>
+      <Popover.Trigger asChild>
+        <button
+          ref={trigger}
+          type="button"
+          className="flex h-10 shrink-0 items-center gap-2 rounded-xl border border-line bg-surface-raised px-3 text-sm font-medium text-ink-muted transition-colors hover:text-ink xl:hidden"
+        >
+          <ListTree aria-hidden className="size-4" />
+          {t('rules.toc')}
+        </button>
+      </Popover.Trigger>
+      <Popover.Portal>
+        <Popover.Content
+          align="end"
+          sideOffset={8}
+          collisionPadding={16}
+          // Focus goes back to the button without the jump that would cut the smooth scroll to the chosen heading short.
+          onCloseAutoFocus={(event) => {
+            event.preventDefault();
+            trigger.current?.focus({ preventScroll: true });
+          }}
+          className="menu-content z-[80] max-h-[min(28rem,var(--radix-popover-content-available-height))] w-72 overflow-y-auto rounded-xl border border-line bg-surface-overlay p-3 shadow-2xl shadow-black/50"
+        >
+          <nav aria-label={t('rules.toc')}>
+            <ContentsList entries={entries} onChosen={() => setOpen(false)} />
+          </nav>
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
   );
 }
 
@@ -83,6 +130,8 @@ export function RulebookReader({ rulebook }: { rulebook: Rulebook }) {
   const version = rulebook.currentVersion;
   // The page shows the title above the document: its own copy of it would read twice.
   const content = useMemo(() => withoutRepeatedTitle(rulebook.content, rulebook.title), [rulebook.content, rulebook.title]);
+  const entries = useMemo(() => tableOfContents(content), [content]);
+  const hasContents = entries.length > 1;
   return (
     <div className="flex gap-10">
       <article className="min-w-0 flex-1">
@@ -91,13 +140,13 @@ export function RulebookReader({ rulebook }: { rulebook: Rulebook }) {
           {version ? <p className="text-sm text-ink-muted">{versionLine(version)}</p> : null}
           {version?.changelog ? <ChangelogBox changelog={version.changelog} /> : null}
         </header>
-        <RulesSearch contentRef={contentRef} content={content} />
+        <RulesSearch contentRef={contentRef} content={content} trailing={hasContents ? <ContentsMenu entries={entries} /> : null} />
         <div ref={contentRef} className="pt-2">
           <MarkdownView text={content} />
         </div>
         {version ? <AcceptanceBar rulebook={rulebook} /> : null}
       </article>
-      <TableOfContents content={content} />
+      {hasContents ? <ContentsColumn entries={entries} /> : null}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
@@ -71,6 +71,23 @@ describe('rules page', () => {
     const toc = await screen.findByRole('navigation', { name: 'Sommaire' });
     expect(toc).toHaveTextContent('TitreSanctionsSanctions');
     expect(document.getElementById('sanctions-1')).toHaveTextContent('Sanctions');
+  });
+
+  it('offers the contents behind a button of the search bar as well, closed once an entry is chosen', async () => {
+    serveRules([rulebook('a')]);
+    renderApp({ entries: ['/rules/a'] });
+    await userEvent.click(await screen.findByRole('button', { name: 'Sommaire' }));
+    const menu = screen.getAllByRole('navigation', { name: 'Sommaire' }).find((nav) => nav.closest('[role="dialog"]'));
+    expect(menu).toHaveTextContent('TitreSanctionsSanctions');
+    await userEvent.click(within(menu as HTMLElement).getAllByRole('button', { name: 'Sanctions' })[1] as HTMLElement);
+    await waitFor(() => expect(screen.getAllByRole('navigation', { name: 'Sommaire' })).toHaveLength(1));
+  });
+
+  it('has no contents button beside a single heading', async () => {
+    serveRules([rulebook('a', { content: '# Titre\n\nTexte.' })]);
+    renderApp({ entries: ['/rules/a'] });
+    await screen.findByText('Texte.');
+    expect(screen.queryByRole('button', { name: 'Sommaire' })).toBeNull();
   });
 
   it('counts, steps and clears the search', async () => {

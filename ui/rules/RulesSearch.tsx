@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronUp, Search, X } from 'lucide-react';
-import { useEffect, useState, type KeyboardEvent, type RefObject } from 'react';
+import { useEffect, useState, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { scrollWithin } from '../shell/markdown/scrollWithin';
 import { findMatches, searchTerm, stepIndex, type TextMatch } from './textSearch';
@@ -23,9 +23,11 @@ interface RulesSearchProps {
   contentRef: RefObject<HTMLElement | null>;
   /** Searching starts again whenever the content changes. */
   content: string;
+  /** Shown after the field, in the same sticky bar. */
+  trailing?: ReactNode;
 }
 
-export function RulesSearch({ contentRef, content }: RulesSearchProps) {
+export function RulesSearch({ contentRef, content, trailing }: RulesSearchProps) {
   const { t, i18n } = useTranslation();
   const [query, setQuery] = useState('');
   const [matches, setMatches] = useState<TextMatch[]>([]);
@@ -72,8 +74,8 @@ export function RulesSearch({ contentRef, content }: RulesSearchProps) {
   const navButton = 'flex size-7 items-center justify-center rounded-md text-ink-muted transition-colors hover:bg-white/[0.07] hover:text-ink disabled:pointer-events-none disabled:opacity-35';
 
   return (
-    <div className="sticky top-0 z-10 -mx-1 bg-canvas/85 px-1 pt-1 pb-3 backdrop-blur-md">
-      <div className="flex h-10 items-center gap-2 rounded-xl border border-line bg-surface-raised pr-1.5 pl-3 transition-colors focus-within:border-accent/60">
+    <div className="sticky top-0 z-10 -mx-1 flex gap-2 bg-canvas/85 px-1 pt-1 pb-3 backdrop-blur-md">
+      <div className="flex h-10 min-w-0 flex-1 items-center gap-2 rounded-xl border border-line bg-surface-raised pr-1.5 pl-3 transition-colors focus-within:border-accent/60">
         <Search aria-hidden className="size-4 shrink-0 text-ink-faint" />
         <input
           type="search"
@@ -103,6 +105,7 @@ export function RulesSearch({ contentRef, content }: RulesSearchProps) {
           </>
         ) : null}
       </div>
+      {trailing}
     </div>
   );
 }

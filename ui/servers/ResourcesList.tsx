@@ -65,8 +65,8 @@ function ResourceRow({ server }: { server: ServerSummary }) {
     <li className="flex items-center gap-3 py-3">
       <ServerLogo name={server.name} image={server.logoUrl} size={32} />
       <div className="min-w-0 flex-1">
-        <p className="truncate text-sm font-medium text-ink">{server.name}</p>
-        <p className={`truncate text-xs tabular-nums ${statusColour[record.status] ?? 'text-ink-faint'}`}>{resourceStatusText(record, t)}</p>
+        <p title={server.name} className="truncate text-sm font-medium text-ink">{server.name}</p>
+        <p title={resourceStatusText(record, t)} className={`truncate text-xs tabular-nums ${statusColour[record.status] ?? 'text-ink-faint'}`}>{resourceStatusText(record, t)}</p>
       </div>
       {action}
     </li>

@@ -57,10 +57,12 @@ export function ServerBadges({ server, withStatus = false }: { server: ServerSum
 
 export function StateLine({ server, text }: { server: ServerSummary; text?: string }) {
   const { t } = useTranslation();
+  const line = text ?? stateText(server.playerState, t);
   return (
     <p className="flex min-w-0 items-center gap-2 text-[13px] text-ink-muted">
       <span aria-hidden className={`size-2 shrink-0 rounded-full ${toneDot[stateTone(server.playerState.kind)]}`} />
-      <span className="truncate">{text ?? stateText(server.playerState, t)}</span>
+      {/* Cut texts (a maintenance message, say) read whole on hover. */}
+      <span title={line} className="truncate">{line}</span>
     </p>
   );
 }

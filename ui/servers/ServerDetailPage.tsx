@@ -12,7 +12,8 @@ import { PageHeader } from '../shell/layout/PageHeader';
 import { MarkdownView } from '../shell/markdown/MarkdownView';
 import { LargePlayButton } from './PlayButtons';
 import { stateText } from './playerState';
-import type { PatchNoteCard, ServerDetail } from './records';
+import { PatchNoteCard } from '../content/PatchNoteCard';
+import type { ServerDetail } from './records';
 import { ServerBadges, StateLine } from './ServerBadges';
 import { ServerMenu } from './ServerMenu';
 import { useServerDetail } from './serverList';
@@ -110,34 +111,6 @@ function Rulebooks({ server }: { server: ServerDetail }) {
   );
 }
 
-function PatchNoteTile({ note }: { note: PatchNoteCard }) {
-  const { t } = useTranslation();
-  return (
-    <Link
-      to={`/patch-notes/${encodeURIComponent(note.slug)}`}
-      className="group flex flex-col overflow-hidden rounded-2xl border border-line bg-surface-raised transition-colors hover:border-line-strong"
-    >
-      <div className="relative aspect-[16/8] overflow-hidden">
-        {note.coverUrl ? (
-          <img src={note.coverUrl} alt="" draggable={false} className="size-full object-cover" />
-        ) : (
-          <SeededArt seed={note.slug} className="size-full" />
-        )}
-        {!note.isRead ? (
-          <span className="absolute top-2.5 left-2.5 rounded-md bg-accent px-2 py-0.5 text-[11px] font-semibold text-white">{t('patchNotes.new')}</span>
-        ) : null}
-      </div>
-      <div className="space-y-1 p-4">
-        <p className="text-xs text-ink-faint">
-          {[note.version, note.publishedAt ? formatShortDate(note.publishedAt) : null].filter(Boolean).join(' · ')}
-        </p>
-        <h4 className="line-clamp-2 font-display text-[15px] font-semibold text-ink">{note.title}</h4>
-        {note.summary ? <p className="line-clamp-2 text-[13px] text-ink-muted">{note.summary}</p> : null}
-      </div>
-    </Link>
-  );
-}
-
 function DetailBody({ server }: { server: ServerDetail }) {
   const { t } = useTranslation();
   return (
@@ -160,7 +133,7 @@ function DetailBody({ server }: { server: ServerDetail }) {
           <h3 className="mb-3 font-display text-base font-semibold text-ink">{t('server.latestNotes')}</h3>
           <div className="grid grid-cols-3 gap-5">
             {server.latestPatchNotes.map((note) => (
-              <PatchNoteTile key={note.id} note={note} />
+              <PatchNoteCard key={note.id} note={note} />
             ))}
           </div>
         </section>

@@ -105,7 +105,7 @@ describe('pressing Play in the launcher', () => {
     await waitFor(() => expect(assetStatusStore.getState().byServer.s1?.status).toBe('ready'));
     fireEvent.click(play);
     expect(await playButton('Mettre à jour (2 Ko)')).toBeInTheDocument();
-    expect(toastTitles()).toContain('Mise à jour des ressources de Origin disponible : clique sur « Mettre à jour » avant de jouer.');
+    expect(toastTitles()).toContain('Mise à jour des ressources de Origin disponible : clique sur «\u00a0Mettre à jour\u00a0» avant de jouer.');
     expect(launches).toBe(0);
     expect(bridge().commands('assets_sync').map((call) => (call.args.request as { dryRun: boolean }).dryRun)).toEqual([true, true]);
   });

@@ -23,6 +23,7 @@ import type {
   ServerSummary,
 } from '@kestrova/contracts';
 import { accessTypes, serverStatuses } from '@kestrova/contracts/values';
+import { patchNoteSummaryDecoder } from '../content/patchNoteApi';
 
 export type {
   AccessType,
@@ -44,15 +45,7 @@ export const whitelistKinds = [
   'WHITELIST_REJECTED',
 ] as const satisfies readonly PlayerStateKind[];
 
-/** The part of a patch note the server page shows as a card; a missing date or flag does not hide the note. */
-export type PatchNoteCard = Pick<PatchNoteSummary, 'id' | 'slug' | 'title' | 'summary' | 'version' | 'coverUrl' | 'isRead'> & {
-  publishedAt: string | null;
-};
-
-/** The detail page reads its patch notes leniently, as cards. */
-export interface ServerDetail extends Omit<ContractServerDetail, 'latestPatchNotes'> {
-  latestPatchNotes: PatchNoteCard[];
-}
+export type ServerDetail = ContractServerDetail;
 
 const fail = (path: string, expected: string): Decoded<never> => ({ ok: false, error: `${path || '$'}: ${expected} attendu` });
 
@@ -109,29 +102,17 @@ export const serverListDecoder: Decoder<ServerSummary[]> = (input, path = '') =>
 
 const rulebookRefDecoder = record<RulebookRef>({ id: text, title: text, version: nullable(integer), accepted: boolean });
 
-const patchNoteCardDecoder: Decoder<PatchNoteCard> = (input, path = '') => {
-  const decoded = record<Pick<PatchNoteCard, 'id' | 'slug' | 'title'>>({ id: text, slug: text, title: text })(input, path);
-  if (!decoded.ok) return decoded;
-  const source = input as Record<string, unknown>;
-  const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
-  return {
-    ok: true,
-    value: {
-      ...decoded.value,
-      summary: textOrNull(source.summary),
-      version: textOrNull(source.version),
-      coverUrl: textOrNull(source.coverUrl),
-      publishedAt: textOrNull(source.publishedAt),
-      isRead: source.isRead === true,
-    },
-  };
+/** A malformed note is left out; the page and the other notes still show. */
+const latestNotesDecoder: Decoder<PatchNoteSummary[]> = (input, path = '') => {
+  if (!Array.isArray(input)) return fail(path, 'liste');
+  return { ok: true, value: input.map((item) => patchNoteSummaryDecoder(item)).flatMap((decoded) => (decoded.ok ? [decoded.value] : [])) };
 };
 
 export const serverDetailDecoder: Decoder<ServerDetail> = record<ServerDetail>({
   ...summaryFields,
   description: nullable(text),
   rulebooks: list(rulebookRefDecoder),
-  latestPatchNotes: list(patchNoteCardDecoder),
+  latestPatchNotes: latestNotesDecoder,
 });
 
 export const launchInstructionDecoder: Decoder<LaunchInstruction> = (input, path = '') => {

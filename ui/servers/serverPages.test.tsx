@@ -2,6 +2,7 @@ import { screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
+import { noteFixture } from '../content/testNotes';
 import { renderApp, serverFixture } from '../test/renderApp';
 import { server } from '../test/server';
 
@@ -53,6 +54,18 @@ describe('server detail page', () => {
     expect(screen.getByRole('link', { name: 'Ma candidature ›' })).toHaveAttribute('href', '/servers/origin/whitelist');
   });
 
+  it('shows its latest patch notes as the patch-note cards, leaving out a malformed one', async () => {
+    const { content: _content, ...fresh } = noteFixture('maj-24', { title: 'Mise à jour 2.4', tags: ['FEATURE', 'FIX'] });
+    const { content: _read, ...read } = noteFixture('maj-23', { title: 'Mise à jour 2.3', isRead: true });
+    serveDetail(detail({ latestPatchNotes: [fresh, read, { id: 'pn-broken', slug: 'broken' }] }));
+    renderApp({ entries: ['/servers/origin'] });
+    const card = await screen.findByRole('link', { name: /Mise à jour 2\.4/ });
+    expect(card).toHaveAttribute('href', '/patch-notes/maj-24');
+    for (const text of ['Nouveau', 'Nouveauté', 'Correctif', 'Origin · il y a 2 heures']) expect(within(card).getByText(text)).toBeInTheDocument();
+    expect(within(screen.getByRole('link', { name: /Mise à jour 2\.3/ })).queryByText('Nouveau')).toBeNull();
+    expect(screen.queryByRole('link', { name: /broken/ })).toBeNull();
+  });
+
   it.each([
     ['a rejection with a date', { kind: 'WHITELIST_REJECTED', retryAvailableAt: '2027-01-05T10:00:00Z' }, 'WHITELIST', 'Nouvelle tentative possible à partir du 05/01', true],
     ['a rejection without a date', { kind: 'WHITELIST_REJECTED', retryAvailableAt: null }, 'WHITELIST', 'Candidature refusée', true],
@@ -88,7 +101,8 @@ describe('servers page and home section', () => {
     expect(within(alpha).getByText('99+')).toBeInTheDocument();
     expect(within(beta).queryByText(/joueurs/)).toBeNull();
     expect(within(beta).getByText('En maintenance')).toBeInTheDocument();
-    expect(within(gamma).getByText('Retour à 21 h')).toBeInTheDocument();
+    // A cut maintenance message reads whole on hover.
+    expect(within(gamma).getByText('Retour à 21 h')).toHaveAttribute('title', 'Retour à 21 h');
     expect(within(gamma).getByText('Privé')).toBeInTheDocument();
     expect(within(gamma).getByRole('button', { name: 'En maintenance' })).toHaveAttribute('aria-disabled', 'true');
   });

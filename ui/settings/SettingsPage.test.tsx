@@ -17,6 +17,7 @@ import { userWith } from '../test/renderApp';
 import { SettingsPage } from './SettingsPage';
 import { defaultSettings, settingsStore } from './settingsStore';
 import type { ShellFacilities } from './shellFacilities';
+import { hostSystemName } from '../shell/hostSystem';
 
 // The whole page with its tooltips and tables takes a few seconds to render on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -101,7 +102,7 @@ describe('settings page, system and cache', () => {
   it('shows the real start-at-logon state after a failed change', async () => {
     const shell = fakeShell({ setAutostart: vi.fn(async () => Promise.reject('permission denied')) });
     renderSettings(shell);
-    const toggle = await screen.findByRole('switch', { name: 'Lancer au démarrage de Windows' });
+    const toggle = await screen.findByRole('switch', { name: `Lancer au démarrage de ${hostSystemName}` });
     await waitFor(() => expect(toggle).toBeEnabled());
     await userEvent.click(toggle);
     await waitFor(() => expect(toastTitles()).toEqual(['Impossible de modifier le démarrage automatique']));

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { PageHeader } from '../shell/layout/PageHeader';
+import { scrollWithin } from '../shell/markdown/scrollWithin';
 import { useViewer } from '../shell/viewer';
 import { AboutSection } from './sections/AboutSection';
 import { AccountSection } from './sections/AccountSection';
@@ -24,7 +25,10 @@ function SectionList({ shown }: { shown: readonly SectionName[] }) {
           <li key={name}>
             <button
               type="button"
-              onClick={() => document.getElementById(sectionId(name))?.scrollIntoView({ behavior: 'smooth', block: 'start' })}
+              onClick={() => {
+                const section = document.getElementById(sectionId(name));
+                if (section) scrollWithin(section);
+              }}
               className="w-full truncate rounded-lg px-3 py-2 text-left text-[13.5px] font-medium text-ink-muted transition-colors hover:bg-white/[0.05] hover:text-ink"
             >
               {t(`settings.${name}.title`)}

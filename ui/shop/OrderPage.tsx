@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router-dom';
 import { errorText, isNotFound } from '../api/apiError';
-import { formatLongDay, formatMoney } from '../i18n/formats';
+import { formatLongDay, formatMoney, formatShortDate } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
 import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
@@ -68,10 +68,21 @@ function PendingActions({ order }: { order: Order }) {
   );
 }
 
+/** How long after the payment the page still reads as the purchase just made. */
+const JUST_PAID_MS = 15 * 60_000;
+
+/** Paid a moment ago: the wallet's balance is still the balance this order left. */
+export function paidJustNow(order: Pick<Order, 'status' | 'paidAt'>, now = Date.now()): boolean {
+  return order.status === 'PAID' && order.paidAt !== null && now - Date.parse(order.paidAt) < JUST_PAID_MS;
+}
+
 function OrderCard({ order }: { order: Order }) {
   const { t } = useTranslation();
   const wallet = useWallet();
   const look = looks[order.status];
+  // An order read long after it was paid says when it was credited; the wallet's balance today is not this order's.
+  const fresh = paidJustNow(order);
+  const title = order.status === 'PAID' && !fresh && order.paidAt ? t('shop.order.paidOn', { date: formatShortDate(order.paidAt) }) : t(look.title);
   const Icon = look.icon;
   const dates: [string, string | null][] = [
     ['shop.order.createdAt', order.createdAt],
@@ -86,8 +97,8 @@ function OrderCard({ order }: { order: Order }) {
             <Icon aria-hidden className={`size-6 ${look.spin ? 'motion-safe:animate-spin' : ''}`} />
           </span>
           <div>
-            <h2 className="font-display text-xl font-semibold text-ink">{t(look.title)}</h2>
-            <p className="mt-1 text-sm text-ink-muted">{t(look.text)}</p>
+            <h2 className="font-display text-xl font-semibold text-ink">{title}</h2>
+            {order.status === 'PAID' && !fresh ? null : <p className="mt-1 text-sm text-ink-muted">{t(look.text)}</p>}
           </div>
         </div>
         <div className="flex items-end justify-between gap-6 rounded-xl bg-white/[0.03] px-5 py-4">
@@ -100,7 +111,7 @@ function OrderCard({ order }: { order: Order }) {
             <p className="font-display text-xl font-semibold text-ink">{formatMoney(order.totalCents, order.currency)}</p>
           </div>
         </div>
-        {order.status === 'PAID' && wallet.data ? (
+        {fresh && wallet.data ? (
           <p className="flex items-center gap-2 text-sm text-ink-muted">
             {t('shop.order.newBalance')}
             <CoinAmount value={wallet.data.balance} className={`font-semibold ${wallet.data.balance < 0 ? 'text-danger' : 'text-ink'}`} />

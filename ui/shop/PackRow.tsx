@@ -4,12 +4,14 @@ import { Link } from 'react-router-dom';
 import { Skeleton } from '../shell/elements/Skeleton';
 import { PackCard } from './PackCard';
 import { useShopOverview } from './shopApi';
+import { useSidewaysWheel } from '../shell/elements/sidewaysWheel';
 
 /** The packs section of the home pages: hidden once loaded when there are no packs (or they could not be read). */
 export function PackRow() {
   const { t } = useTranslation();
   const overview = useShopOverview();
   const packs = overview.data?.packs ?? [];
+  const strip = useSidewaysWheel<HTMLDivElement>();
   if (!overview.isPending && packs.length === 0) return null;
   return (
     <section className="space-y-3">
@@ -20,7 +22,7 @@ export function PackRow() {
           <ChevronRight aria-hidden className="size-4" />
         </Link>
       </div>
-      <div className="-mx-1 flex gap-4 overflow-x-auto px-1 pb-2">
+      <div ref={strip} className="-mx-1 flex gap-4 overflow-x-auto px-1 pb-2">
         {overview.isPending
           ? [0, 1, 2, 3].map((index) => <Skeleton key={index} className="h-[290px] w-[230px] shrink-0 rounded-2xl" />)
           : packs.map((pack, index) => <PackCard key={pack.id} pack={pack} index={index} className="w-[230px] shrink-0" />)}

@@ -5,6 +5,7 @@ import { formatMoney, formatNumber } from '../i18n/formats';
 import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { useActiveTheme } from '../shell/theme/ActiveTheme';
 import { ClearOfRail } from '../shell/theme/themeRegistry';
+import { dragRegion } from '../shell/window/windowControls';
 import { CoinAmount } from './CoinAmount';
 import { PackBadges } from './PackBadges';
 import { entranceDelay } from './PackCard';
@@ -70,7 +71,7 @@ function ActiveServerItems({ shop }: { shop: ServerShop }) {
         <h2 className="font-display text-2xl font-bold text-white">{t('shop.inGame.title')}</h2>
         <p className="mt-1 text-sm text-white/60">{t('shop.inGame.intro')}</p>
       </div>
-      <div className="grid grid-cols-4 gap-4">
+      <div className="grid grid-cols-3 gap-4 xl:grid-cols-4">
         {shop.items.map((item) => (
           <article key={item.id} className="overflow-hidden rounded-xl border border-white/10 bg-[#140d0e]">
             {item.imageUrl ? <img src={item.imageUrl} alt="" className="aspect-[16/10] w-full object-cover" /> : null}
@@ -93,16 +94,17 @@ export function ThemedShopPage() {
   const serverShop = overview.data?.servers.find((shop) => shop.server.id === activeServer?.id && shop.items.length > 0);
   return (
     <ClearOfRail>
-      <div className="min-h-0 flex-1 overflow-y-auto px-12 pt-[110px] pb-14">
+      {/* The title stays in the band under the header's chips; only the tiles scroll, clear of them. */}
+      <header {...dragRegion} className="flex h-[110px] shrink-0 items-end gap-4 pr-[224px] pb-4 pl-12">
+        <h1 className="font-display text-4xl font-extrabold tracking-tight text-white uppercase">{t('nav.shop')}</h1>
+        <Link to="/shop/history" className="rounded-full border border-white/15 px-3.5 py-1 text-sm font-medium text-white/80 transition hover:border-accent hover:text-white">
+          {t('shop.nav.history')}
+        </Link>
+      </header>
+      <div className="min-h-0 flex-1 overflow-y-auto px-12 pt-4 pb-14">
         <div className="space-y-10">
-          <div className="flex items-center gap-4">
-            <h1 className="font-display text-4xl font-extrabold tracking-tight text-white uppercase">{t('nav.shop')}</h1>
-            <Link to="/shop/history" className="rounded-full border border-white/15 px-3.5 py-1 text-sm font-medium text-white/80 transition hover:border-accent hover:text-white">
-              {t('shop.nav.history')}
-            </Link>
-          </div>
           {overview.isPending ? (
-            <div className="grid grid-cols-3 gap-5">
+            <div className="grid grid-cols-2 gap-5 xl:grid-cols-3">
               {[0, 1, 2, 3, 4, 5].map((index) => (
                 <div key={index} aria-hidden className="aspect-[279/200] rounded-2xl bg-white/[0.05] motion-safe:animate-pulse" />
               ))}
@@ -111,7 +113,7 @@ export function ThemedShopPage() {
           {overview.isError ? <QueryErrorState query={overview} /> : null}
           {overview.data?.packs.length === 0 ? <p className="text-white/70">{t('shop.noPacks')}</p> : null}
           {overview.data && overview.data.packs.length > 0 ? (
-            <div className="grid grid-cols-3 gap-5">
+            <div className="grid grid-cols-2 gap-5 xl:grid-cols-3">
               {overview.data.packs.map((pack, index) => (
                 <PackTile key={pack.id} pack={pack} index={index} />
               ))}

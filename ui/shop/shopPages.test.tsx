@@ -184,7 +184,7 @@ describe('order page', () => {
     expect(screen.getByRole('button', { name: 'Reprendre le paiement' })).toBeInTheDocument();
     expect(screen.getByText('Commande KS-000123')).toBeInTheDocument();
     act(() => {
-      queryClient.setQueryData(queryKeys.shop.order('ord_12-ab'), orderFixture({ status: 'PAID', checkoutUrl: null, paidAt: '2026-03-02T10:05:00Z' }));
+      queryClient.setQueryData(queryKeys.shop.order('ord_12-ab'), orderFixture({ status: 'PAID', checkoutUrl: null, paidAt: new Date().toISOString() }));
       queryClient.setQueryData(queryKeys.wallet.all(), { balance: 1550 });
     });
     expect(await screen.findByText('KCoins crédités !')).toBeInTheDocument();
@@ -192,6 +192,15 @@ describe('order page', () => {
     expect(screen.getByText('Nouveau solde :').parentElement).toHaveTextContent('1 550');
     expect(screen.queryByRole('button', { name: 'Annuler' })).toBeNull();
     expect(screen.getByRole('link', { name: 'Retour à la boutique' })).toHaveAttribute('href', '/shop');
+  });
+
+  it('reads an order paid long ago as credited on its day, without today\'s balance as its own', async () => {
+    serveOrder(200, orderFixture({ status: 'PAID', checkoutUrl: null, paidAt: '2026-03-02T10:05:00Z' }));
+    renderApp({ entries: ['/shop/orders/ord_12-ab'] });
+    expect(await screen.findByText('KCoins crédités le 02/03')).toBeInTheDocument();
+    expect(screen.queryByText('KCoins crédités !')).toBeNull();
+    expect(screen.queryByText(/^Merci/)).toBeNull();
+    expect(screen.queryByText('Nouveau solde :')).toBeNull();
   });
 
   it('cancels a pending order, and says so when the service refuses', async () => {

@@ -1,5 +1,5 @@
 import { Inbox, Lock, Quote } from 'lucide-react';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate, useParams } from 'react-router-dom';
 import type { DecisionRequest } from '@kestrova/contracts';
@@ -132,6 +132,21 @@ const stageOf = { QUESTIONNAIRE_SUBMITTED: 'QUESTIONNAIRE', INTERVIEW_SCHEDULED:
 
 const orNull = (text: string) => (text.trim() === '' ? null : text.trim());
 
+/** Whether the instant has come; turns true by itself when it does. */
+function useHasStarted(instant: string | undefined): boolean {
+  const at = instant === undefined ? Number.NaN : Date.parse(instant);
+  const [started, setStarted] = useState(() => !(at > Date.now()));
+  useEffect(() => {
+    const wait = at - Date.now();
+    setStarted(!(wait > 0));
+    if (!(wait > 0)) return undefined;
+    // Timers cannot wait longer than about 24 days; the page is reopened long before.
+    const timer = setTimeout(() => setStarted(true), Math.min(wait, 2 ** 31 - 1));
+    return () => clearTimeout(timer);
+  }, [at]);
+  return started;
+}
+
 function DecisionPanel({ application }: { application: CustomsApplication }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
@@ -139,10 +154,15 @@ function DecisionPanel({ application }: { application: CustomsApplication }) {
   const [internalNote, setInternalNote] = useState('');
   const decide = useCustomsWrite((decision: DecisionRequest) => sendDecision(application.id, decision));
   const stage = stageOf[application.status as keyof typeof stageOf];
-  if (!stage) {
+  const interviewStarted = useHasStarted(stage === 'INTERVIEW' ? application.booking?.startsAt : undefined);
+  if (!stage || !interviewStarted) {
     return (
       <p className="rounded-xl border border-dashed border-line-strong px-4 py-3 text-center text-sm text-ink-muted">
-        {application.status === 'INTERVIEW_TO_SCHEDULE' ? t('customs.decision.waitingPlayer') : t('customs.decision.final')}
+        {!stage
+          ? application.status === 'INTERVIEW_TO_SCHEDULE'
+            ? t('customs.decision.waitingPlayer')
+            : t('customs.decision.final')
+          : t('customs.decision.notYet', { date: formatLongDay(application.booking?.startsAt ?? '', { midSentence: true }) })}
       </p>
     );
   }

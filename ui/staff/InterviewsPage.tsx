@@ -1,5 +1,5 @@
 import { ChevronLeft, ChevronRight, MapPin, Trash2 } from 'lucide-react';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { isApiError } from '../api/apiError';
@@ -48,8 +48,8 @@ function InterviewRow({ interview }: { interview: CustomsInterview }) {
       <span className="w-[4.5rem] shrink-0 whitespace-nowrap font-display text-[15px] font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
       <Avatar name={interview.user.displayName} image={interview.user.avatarUrl} size={32} />
       <span className="min-w-0 flex-1">
-        <span className="block truncate text-sm font-medium text-ink">{interview.user.displayName}</span>
-        <span className="flex items-center gap-1 truncate text-xs text-ink-faint">
+        <span title={interview.user.displayName} className="block truncate text-sm font-medium text-ink">{interview.user.displayName}</span>
+        <span title={[interview.serverName, interview.location, interview.hostName].filter(Boolean).join(' · ')} className="flex items-center gap-1 truncate text-xs text-ink-faint">
           {interview.serverName}
           {interview.location ? (
             <>
@@ -87,7 +87,7 @@ function CalendarView({ weekStart, interviews }: { weekStart: Date; interviews: 
                   className={`block rounded-md border-l-[3px] bg-white/[0.04] px-2 py-1 text-xs hover:bg-white/[0.08] ${bookingBorder[interview.status]}`}
                 >
                   <span className="block font-semibold text-ink tabular-nums">{formatTime(interview.startsAt)}</span>
-                  <span className="block truncate text-ink-muted">{interview.user.displayName}</span>
+                  <span title={interview.user.displayName} className="block truncate text-ink-muted">{interview.user.displayName}</span>
                 </Link>
               ))}
           </div>
@@ -99,6 +99,43 @@ function CalendarView({ weekStart, interviews }: { weekStart: Date; interviews: 
 
 function ruleDay(rule: SlotRule, weekdays: readonly string[], t: (key: string, values?: Record<string, unknown>) => string): string {
   return rule.date ? formatShortDay(`${rule.date}T12:00:00Z`) : t('customs.availability.every', { day: weekdays[rule.weekday] ?? '' });
+}
+
+/** One of the officer's rules; its remove button sends one request however often it is pressed. */
+function RuleLine({ rule, day }: { rule: SlotRule; day: string }) {
+  const { t } = useTranslation();
+  const remove = useCustomsWrite(removeSlotRule, queryKeys.customs.slotRules());
+  // The button's disabled state lands a render later than a quick second click.
+  const sending = useRef(false);
+  const onRemove = () => {
+    if (sending.current) return;
+    sending.current = true;
+    remove.mutate(rule.id, {
+      onError: (error) => showToast({ tone: 'error', title: isApiError(error) ? error.message : t('common.error') }),
+      onSettled: () => {
+        sending.current = false;
+      },
+    });
+  };
+  return (
+    <li className="flex items-center gap-3 py-2 text-sm">
+      <span className="min-w-0 flex-1 text-ink">
+        {day}
+        <span className="text-ink-muted tabular-nums">{` ${rule.startTime} – ${rule.endTime}`}</span>
+        <span className="text-ink-faint">{` · ${rule.serverName}`}</span>
+      </span>
+      <button
+        type="button"
+        aria-label={t('customs.availability.remove')}
+        title={t('customs.availability.remove')}
+        disabled={remove.isPending}
+        onClick={onRemove}
+        className="rounded-lg p-1.5 text-ink-faint hover:bg-danger/10 hover:text-danger disabled:pointer-events-none disabled:opacity-40"
+      >
+        <Trash2 aria-hidden className="size-4" />
+      </button>
+    </li>
+  );
 }
 
 function Availability() {
@@ -113,7 +150,6 @@ function Availability() {
   const [from, setFrom] = useState('20:00');
   const [to, setTo] = useState('22:00');
   const add = useCustomsWrite(addSlotRule, queryKeys.customs.slotRules());
-  const remove = useCustomsWrite(removeSlotRule, queryKeys.customs.slotRules());
   const chosenServer = serverId ?? servers.data?.[0]?.id ?? null;
 
   const submit = () => {
@@ -184,16 +220,7 @@ function Availability() {
       ) : (rules.data ?? []).length > 0 ? (
         <ul className="divide-y divide-line">
           {(rules.data ?? []).map((rule) => (
-            <li key={rule.id} className="flex items-center gap-3 py-2 text-sm">
-              <span className="min-w-0 flex-1 text-ink">
-                <span className="capitalize">{ruleDay(rule, weekdays, t)}</span>
-                <span className="text-ink-muted tabular-nums">{` ${rule.startTime} – ${rule.endTime}`}</span>
-                <span className="text-ink-faint">{` · ${rule.serverName}`}</span>
-              </span>
-              <button type="button" aria-label={t('customs.availability.remove')} title={t('customs.availability.remove')} onClick={() => remove.mutate(rule.id)} className="rounded-lg p-1.5 text-ink-faint hover:bg-danger/10 hover:text-danger">
-                <Trash2 aria-hidden className="size-4" />
-              </button>
-            </li>
+            <RuleLine key={rule.id} rule={rule} day={ruleDay(rule, weekdays, t)} />
           ))}
         </ul>
       ) : (
@@ -212,44 +239,46 @@ export function InterviewsPage() {
   const interviews = useCustomsInterviews(from, to);
   const iconButton = 'flex size-8 items-center justify-center rounded-lg border border-line text-ink-muted hover:bg-white/[0.05] hover:text-ink';
   return (
-    <div className="space-y-5 px-8 pb-10">
+    <>
       <PageHeader title={t('customs.interviews')} />
-      <div className="flex flex-wrap items-center gap-2">
-        <button type="button" aria-label={t('customs.previousWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, -7))} className={iconButton}>
-          <ChevronLeft aria-hidden className="size-4" />
-        </button>
-        <p className="min-w-40 text-center text-sm font-semibold text-ink">{t('customs.week', { date: formatShortDate(weekStart) })}</p>
-        <button type="button" aria-label={t('customs.nextWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, 7))} className={iconButton}>
-          <ChevronRight aria-hidden className="size-4" />
-        </button>
-        <button type="button" onClick={() => setWeekStart(weekStartOf(Date.now()))} className="h-8 rounded-lg border border-line px-3 text-[13px] font-medium text-ink-muted hover:text-ink">
-          {t('customs.today')}
-        </button>
-        <div className="ml-auto">
-          <SegmentedToggle<'list' | 'calendar'> value={view} options={[['list', t('customs.list')], ['calendar', t('customs.calendar')]]} onChange={setView} />
+      <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-8 pt-6 pb-10">
+        <div className="flex flex-wrap items-center gap-2">
+          <button type="button" aria-label={t('customs.previousWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, -7))} className={iconButton}>
+            <ChevronLeft aria-hidden className="size-4" />
+          </button>
+          <p className="min-w-40 text-center text-sm font-semibold text-ink">{t('customs.week', { date: formatShortDate(weekStart) })}</p>
+          <button type="button" aria-label={t('customs.nextWeek')} onClick={() => setWeekStart(addLocalDays(weekStart, 7))} className={iconButton}>
+            <ChevronRight aria-hidden className="size-4" />
+          </button>
+          <button type="button" onClick={() => setWeekStart(weekStartOf(Date.now()))} className="h-8 rounded-lg border border-line px-3 text-[13px] font-medium text-ink-muted hover:text-ink">
+            {t('customs.today')}
+          </button>
+          <div className="ml-auto">
+            <SegmentedToggle<'list' | 'calendar'> value={view} options={[['list', t('customs.list')], ['calendar', t('customs.calendar')]]} onChange={setView} />
+          </div>
         </div>
+        {interviews.isPending ? (
+          <Skeleton className="h-48 w-full" />
+        ) : interviews.isError && !interviews.data ? (
+          <QueryErrorState query={interviews} />
+        ) : view === 'calendar' ? (
+          <CalendarView weekStart={weekStart} interviews={interviews.data ?? []} />
+        ) : (interviews.data ?? []).length === 0 ? (
+          <EmptyState title={t('customs.noInterviews')} />
+        ) : (
+          <div className="space-y-4">
+            {groupByDay(interviews.data ?? []).map((group) => (
+              <section key={group[0]?.bookingId} className="space-y-2">
+                <h3 className="text-[13px] font-semibold text-ink-muted first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
+                {group.map((interview) => (
+                  <InterviewRow key={interview.bookingId} interview={interview} />
+                ))}
+              </section>
+            ))}
+          </div>
+        )}
+        <Availability />
       </div>
-      {interviews.isPending ? (
-        <Skeleton className="h-48 w-full" />
-      ) : interviews.isError && !interviews.data ? (
-        <QueryErrorState query={interviews} />
-      ) : view === 'calendar' ? (
-        <CalendarView weekStart={weekStart} interviews={interviews.data ?? []} />
-      ) : (interviews.data ?? []).length === 0 ? (
-        <EmptyState title={t('customs.noInterviews')} />
-      ) : (
-        <div className="space-y-4">
-          {groupByDay(interviews.data ?? []).map((group) => (
-            <section key={group[0]?.bookingId} className="space-y-2">
-              <h3 className="text-[13px] font-semibold text-ink-muted first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</h3>
-              {group.map((interview) => (
-                <InterviewRow key={interview.bookingId} interview={interview} />
-              ))}
-            </section>
-          ))}
-        </div>
-      )}
-      <Availability />
-    </div>
+    </>
   );
 }

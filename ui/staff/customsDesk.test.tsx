@@ -1,10 +1,11 @@
-import { configure, screen, waitFor, within } from '@testing-library/react';
+import { act, configure, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { renderApp, userWith } from '../test/renderApp';
 import { server } from '../test/server';
+import { toastStore } from '../shell/toasts/toastStore';
 import type { CustomsApplication, SlotRule } from './customsApi';
 import { weekStartOf } from './InterviewsPage';
 
@@ -95,6 +96,33 @@ describe('applications desk', () => {
   });
 });
 
+describe('staff addresses', () => {
+  it.each([
+    ['/customs/applications', userWith()],
+    ['/customs/interviews', userWith()],
+    ['/customs/tickets', officer],
+  ])('tell someone without the permission that %s is for staff', async (path, me) => {
+    serveDesk(application({}));
+    renderApp({ entries: [path], me });
+    expect(await screen.findByText("Cette page est réservée aux membres de l'équipe qui en ont la charge.")).toBeInTheDocument();
+    expect(screen.queryByText('Aucune candidature à traiter.')).toBeNull();
+  });
+});
+
+describe('interview result', () => {
+  it('is offered only from the interview start, then appears by itself', async () => {
+    vi.useFakeTimers({ toFake: ['Date', 'setTimeout', 'clearTimeout'], shouldAdvanceTime: true });
+    const startsAt = new Date(Date.now() + 3600_000).toISOString();
+    const booking = { id: 'b', slotId: 'x', startsAt, endsAt: startsAt, location: null, status: 'BOOKED' as const, hostName: null, canChange: false, changeDeadline: startsAt };
+    serveDesk(application({ status: 'INTERVIEW_SCHEDULED', booking }));
+    renderApp({ entries: ['/customs/applications/app-1'], me: officer });
+    expect(await screen.findByText(/^Résultat à saisir dès le début de l'entretien : /)).toBeInTheDocument();
+    for (const name of ['Absent', 'Refuser', 'Accepter']) expect(screen.queryByRole('button', { name })).toBeNull();
+    act(() => vi.advanceTimersByTime(3600_000));
+    expect(await screen.findByRole('button', { name: 'Absent' })).toBeInTheDocument();
+  });
+});
+
 describe('interviews page', () => {
   it('labels the week by its Monday and reads weekly rules by day name', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
@@ -116,5 +144,28 @@ describe('interviews page', () => {
     await userEvent.click(within(section).getByRole('radio', { name: 'Chaque semaine' }));
     await userEvent.click(within(section).getByRole('button', { name: 'Ajouter' }));
     await waitFor(() => expect(sent).toEqual([{ path: '/customs/slot-rules', body: { serverId: 's1', startTime: '20:00', endTime: '22:00', weekday: 0 } }]));
+  });
+
+  it.each([
+    ['removes a rule with one request however quickly it is pressed twice', 204, null],
+    ['says why a rule could not be removed', 403, "Tu n'as pas accès à cette règle."],
+  ] as const)('%s', async (_case, status, toast) => {
+    const rule: SlotRule = { id: 'r1', serverId: 's1', serverName: 'Origin', hostId: 'u1', hostName: 'Zoé', weekday: 6, startTime: '20:00', endTime: '22:00', capacity: null, date: null, validFrom: null, validUntil: null };
+    serveDesk(application({}), [rule]);
+    let deletes = 0;
+    server.use(
+      http.delete(`${apiBaseUrl}/customs/slot-rules/:id`, async () => {
+        deletes += 1;
+        await new Promise((resolve) => setTimeout(resolve, 400));
+        return status === 204 ? new HttpResponse(null, { status }) : HttpResponse.json({ error: 'forbidden', message: toast }, { status });
+      }),
+    );
+    renderApp({ entries: ['/customs/interviews'], me: officer });
+    const remove = await screen.findByRole('button', { name: 'Supprimer' });
+    await userEvent.dblClick(remove);
+    expect(remove).toBeDisabled();
+    await waitFor(() => expect(remove).toBeEnabled());
+    expect(deletes).toBe(1);
+    if (toast) expect(toastStore.getState().toasts.map((shown) => shown.title)).toContain(toast);
   });
 });

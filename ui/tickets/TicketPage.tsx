@@ -1,3 +1,4 @@
+import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 import { PageHeader } from '../shell/layout/PageHeader';
@@ -9,9 +10,12 @@ import { TicketHeaderCard } from './TicketHeaderCard';
 import { TicketLoader } from './TicketLoader';
 import { TicketThread } from './TicketThread';
 import { useTicketWrite } from './useTicketWrite';
+import { replyMarks } from './replyMarks';
 
 function PlayerTicket({ ticket }: { ticket: Ticket }) {
   const { t } = useTranslation();
+  // Reading the thread reads the staff's replies: the list stops marking the ticket.
+  useEffect(() => replyMarks.getState().markSeen(ticket.id, ticket.lastActivityAt), [ticket.id, ticket.lastActivityAt]);
   const reply = useTicketWrite((message: { body: string; attachmentKeys: string[] }) => replyToTicket(ticket.id, message));
   const close = useTicketWrite(() => closeTicket(ticket.id));
   return (

@@ -119,6 +119,27 @@ describe('ticket page', { timeout: 20_000 }, () => {
 });
 
 // Pages with several round trips run slowly on a loaded machine.
+describe('my tickets', { timeout: 20_000 }, () => {
+  it('marks a ticket with a staff reply until the player opens it', async () => {
+    const { messages: _m, can: _c, ...answered } = ticketFixture({ id: 't1', subject: 'Répondu', awaitingStaff: false, lastActivityAt: '2026-03-03T09:00:00Z' });
+    const { messages: _n, can: _d, ...waiting } = ticketFixture({ id: 't2', number: 1051, subject: 'En attente' });
+    serveTicket(ticketFixture({ id: 't1', subject: 'Répondu', awaitingStaff: false, lastActivityAt: '2026-03-03T09:00:00Z' }));
+    server.use(http.get(`${apiBaseUrl}/tickets`, () => HttpResponse.json([answered, waiting])));
+    const { router } = renderApp({ entries: ['/tickets'] });
+    const mark = "Nouvelle réponse de l'équipe";
+    const row = (subject: string) => screen.getByText(subject).closest('a') as HTMLElement;
+    await screen.findByText('Répondu');
+    expect(within(row('Répondu')).getByRole('img', { name: mark })).toBeInTheDocument();
+    expect(within(row('En attente')).queryByRole('img', { name: mark })).toBeNull();
+    await userEvent.click(row('Répondu'));
+    await screen.findByText('Bonjour');
+    await router.navigate('/tickets');
+    await screen.findByText('En attente');
+    await waitFor(() => expect(row('Répondu')).not.toBeNull());
+    expect(within(row('Répondu')).queryByRole('img', { name: mark })).toBeNull();
+  });
+});
+
 describe('new ticket form', { timeout: 20_000 }, () => {
   it('keeps the server across categories and needs one for a whitelist category', async () => {
     server.use(

@@ -2,6 +2,7 @@ import { validateAnswers } from '@kestrova/contracts/answers';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isApiError } from '../api/apiError';
+import { scrollWithin } from '../shell/markdown/scrollWithin';
 import { showToast } from '../shell/toasts/toastStore';
 import { ConfirmDialog } from './ConfirmDialog';
 import type { Answers, WhitelistOverview, WhitelistQuestion } from './records';
@@ -89,7 +90,8 @@ function SaveState({ indicator }: { indicator: SaveIndicator }) {
 /** The first faulty question in question order, brought to the middle of the view. */
 function revealFirst(questions: readonly WhitelistQuestion[], errors: FieldErrors) {
   const first = questions.find((question) => question.id in errors);
-  if (first) document.getElementById(`q-${first.id}`)?.scrollIntoView?.({ behavior: 'smooth', block: 'center' });
+  const question = first ? document.getElementById(`q-${first.id}`) : null;
+  if (question) scrollWithin(question, 'center');
 }
 
 export function QuestionnaireForm({ overview }: { overview: WhitelistOverview }) {
@@ -137,7 +139,7 @@ export function QuestionnaireForm({ overview }: { overview: WhitelistOverview })
   };
 
   return (
-    <div className="pb-24">
+    <div>
       <ol className="space-y-4">
         {questions.map((question, index) => {
           const problem = draft.errors[question.id];
@@ -163,8 +165,9 @@ export function QuestionnaireForm({ overview }: { overview: WhitelistOverview })
           );
         })}
       </ol>
-      <div className="fixed right-0 bottom-0 left-0 z-20 flex justify-center px-6 pb-5">
-        <div className="flex w-full max-w-3xl items-center justify-between gap-4 rounded-2xl border border-line-strong bg-surface-overlay/95 px-5 py-3 shadow-2xl shadow-black/40 backdrop-blur">
+      {/* Stays in the page's scroll area, so the last question is never under it. */}
+      <div className="sticky bottom-0 z-20 pt-2 pb-1">
+        <div className="flex w-full items-center justify-between gap-4 rounded-2xl border border-line-strong bg-surface-overlay/95 px-5 py-3 shadow-2xl shadow-black/40 backdrop-blur">
           <SaveState indicator={draft.indicator} />
           <button
             type="button"

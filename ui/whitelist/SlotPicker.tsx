@@ -5,13 +5,14 @@ import { dayKey, formatShortDay, formatTime } from '../i18n/formats';
 import { EmptyState } from '../shell/elements/EmptyState';
 import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { Skeleton } from '../shell/elements/Skeleton';
-import type { InterviewSlot } from './records';
+import type { InterviewBooking, InterviewSlot } from './records';
 import { useInterviewSlots } from './whitelistApi';
+import { useSidewaysWheel } from '../shell/elements/sidewaysWheel';
 
 interface SlotPickerProps {
   serverId: string;
-  /** The slot already booked, left out of the choice. */
-  excludeSlotId?: string;
+  /** The interview already booked: shown marked on its day, and no slot at its time is offered. */
+  current?: Pick<InterviewBooking, 'slotId' | 'startsAt' | 'endsAt' | 'hostName'>;
   confirmLabel: string;
   pending: boolean;
   onConfirm(slot: InterviewSlot): void;
@@ -27,26 +28,50 @@ export function groupSlotsByDay(slots: readonly InterviewSlot[]): InterviewSlot[
   return [...groups.values()];
 }
 
-export function SlotPicker({ serverId, excludeSlotId, confirmLabel, pending, onConfirm }: SlotPickerProps) {
+/**
+ * The slots a booking may move to: another slot at the booked time would only repeat the
+ * booking (and use up a change), so it is left out like the booked slot itself.
+ */
+export function slotsToMoveTo(slots: readonly InterviewSlot[], current: SlotPickerProps['current']): InterviewSlot[] {
+  if (!current) return [...slots];
+  const bookedAt = Date.parse(current.startsAt);
+  return slots.filter((slot) => slot.id !== current.slotId && Date.parse(slot.startsAt) !== bookedAt);
+}
+
+/** The line under a slot's time; cut to the button's width, whole on hover. */
+function SlotDetail({ text, chosen }: { text: string; chosen: boolean }) {
+  return (
+    <span title={text} className={`block truncate text-xs ${chosen ? 'text-white/80' : 'text-ink-faint'}`}>
+      {text}
+    </span>
+  );
+}
+
+export function SlotPicker({ serverId, current, confirmLabel, pending, onConfirm }: SlotPickerProps) {
   const { t } = useTranslation();
   const slots = useInterviewSlots(serverId);
   const [day, setDay] = useState(0);
   const [chosen, setChosen] = useState<InterviewSlot | null>(null);
+  const strip = useSidewaysWheel<HTMLDivElement>();
   if (slots.isPending) return <Skeleton className="h-40 w-full" />;
   if (slots.isError && !slots.data) return <QueryErrorState query={slots} />;
-  const days = groupSlotsByDay((slots.data ?? []).filter((slot) => slot.id !== excludeSlotId));
-  if (days.length === 0) return <EmptyState icon={CalendarX} title={t('whitelist.schedule.noSlots')} />;
+  const marked: InterviewSlot | null = current ? { id: current.slotId, startsAt: current.startsAt, endsAt: current.endsAt, remaining: 0, hostName: current.hostName } : null;
+  const offered = slotsToMoveTo(slots.data ?? [], current);
+  const days = groupSlotsByDay(marked ? [...offered, marked].sort((a, b) => Date.parse(a.startsAt) - Date.parse(b.startsAt)) : offered);
+  if (offered.length === 0) return <EmptyState icon={CalendarX} title={t('whitelist.schedule.noSlots')} />;
   const shown = days[Math.min(day, days.length - 1)] ?? [];
   return (
     <div className="space-y-4">
-      <div role="tablist" className="flex gap-2 overflow-x-auto pb-1">
+      <div ref={strip} role="tablist" className="flex gap-2 overflow-x-auto pb-1">
         {days.map((group, index) => (
           <button
             key={group[0]?.id ?? index}
             role="tab"
             type="button"
             aria-selected={group === shown}
-            onClick={() => {
+            onClick={(event) => {
+              // A chip cut off at the strip's edge comes fully into view.
+              event.currentTarget.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'smooth' });
               setDay(index);
               setChosen(null);
             }}
@@ -55,27 +80,32 @@ export function SlotPicker({ serverId, excludeSlotId, confirmLabel, pending, onC
             }`}
           >
             <span className="block text-sm font-semibold first-letter:uppercase">{group[0] ? formatShortDay(group[0].startsAt) : null}</span>
-            <span className="block text-xs text-ink-faint">{t('whitelist.schedule.slots', { count: group.length })}</span>
+            <span className="block text-xs text-ink-faint">{t('whitelist.schedule.slots', { count: group.filter((slot) => slot !== marked).length })}</span>
           </button>
         ))}
       </div>
       <div className="grid grid-cols-[repeat(auto-fill,minmax(120px,1fr))] gap-2">
-        {shown.map((slot) => (
-          <button
-            key={slot.id}
-            type="button"
-            aria-pressed={chosen?.id === slot.id}
-            onClick={() => setChosen(slot)}
-            className={`rounded-xl border px-3 py-2.5 text-center transition-colors ${
-              chosen?.id === slot.id ? 'border-accent bg-accent text-white' : 'border-line-strong bg-surface text-ink hover:border-accent/60'
-            }`}
-          >
-            <span className="block font-display text-[15px] font-semibold tabular-nums">{formatTime(slot.startsAt)}</span>
-            <span className={`block truncate text-xs ${chosen?.id === slot.id ? 'text-white/80' : 'text-ink-faint'}`}>
-              {slot.hostName ? t('whitelist.schedule.with', { name: slot.hostName }) : t('whitelist.schedule.remaining', { count: slot.remaining })}
-            </span>
-          </button>
-        ))}
+        {shown.map((slot) =>
+          slot === marked ? (
+            <div key="current" aria-current="true" className="rounded-xl border border-dashed border-line-strong px-3 py-2.5 text-center text-ink-muted">
+              <span className="block font-display text-[15px] font-semibold tabular-nums">{formatTime(slot.startsAt)}</span>
+              <span className="block truncate text-xs">{t('whitelist.schedule.current')}</span>
+            </div>
+          ) : (
+            <button
+              key={slot.id}
+              type="button"
+              aria-pressed={chosen?.id === slot.id}
+              onClick={() => setChosen(slot)}
+              className={`rounded-xl border px-3 py-2.5 text-center transition-colors ${
+                chosen?.id === slot.id ? 'border-accent bg-accent text-white' : 'border-line-strong bg-surface text-ink hover:border-accent/60'
+              }`}
+            >
+              <span className="block font-display text-[15px] font-semibold tabular-nums">{formatTime(slot.startsAt)}</span>
+              <SlotDetail text={slot.hostName ? t('whitelist.schedule.with', { name: slot.hostName }) : t('whitelist.schedule.remaining', { count: slot.remaining })} chosen={chosen?.id === slot.id} />
+            </button>
+          ),
+        )}
       </div>
       <div className="flex justify-end">
         <button

@@ -97,7 +97,7 @@ export function ScheduledCard({ overview, application }: { overview: WhitelistOv
         </dl>
         <p className="text-[13px] text-ink-muted">
           {booking.canChange
-            ? t('whitelist.scheduled.changeUntil', { date: formatLongDay(booking.changeDeadline), count: application.changesLeft })
+            ? t('whitelist.scheduled.changeUntil', { date: formatLongDay(booking.changeDeadline, { midSentence: true }), count: application.changesLeft })
             : t('whitelist.scheduled.locked')}
         </p>
         {booking.canChange ? (
@@ -113,7 +113,7 @@ export function ScheduledCard({ overview, application }: { overview: WhitelistOv
       </Card>
       {moving && booking.canChange ? (
         <Card title={t('whitelist.schedule.moveTitle')}>
-          <SlotPicker serverId={serverId} excludeSlotId={booking.slotId} confirmLabel={t('whitelist.schedule.confirmMove')} pending={move.isPending} onConfirm={(slot) => move.mutate(slot)} />
+          <SlotPicker serverId={serverId} current={booking} confirmLabel={t('whitelist.schedule.confirmMove')} pending={move.isPending} onConfirm={(slot) => move.mutate(slot)} />
         </Card>
       ) : null}
       <ConfirmDialog

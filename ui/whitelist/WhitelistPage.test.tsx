@@ -193,8 +193,8 @@ const booking = { id: 'b1', slotId: 'x2', startsAt: '2026-03-10T19:20:00Z', ends
 
 describe('whitelist interview and outcome', () => {
   it('moves an interview to a slot other than the booked one, days grouped in Paris time', async () => {
-    // 23:30 UTC on the 10th is already the 11th in Paris.
-    const slots = [slot('x1', '2026-03-10T19:00:00Z', 'Hugo'), slot('x2', '2026-03-10T19:20:00Z'), slot('x3', '2026-03-10T23:30:00Z')];
+    // 23:30 UTC on the 10th is already the 11th in Paris; x4 is another slot at the booked time.
+    const slots = [slot('x1', '2026-03-10T19:00:00Z', 'Hugo'), slot('x2', '2026-03-10T19:20:00Z'), slot('x4', '2026-03-10T19:20:00Z', 'Zoé'), slot('x3', '2026-03-10T23:30:00Z')];
     const scheduled = overview({ application: application({ status: 'INTERVIEW_SCHEDULED', booking: { ...booking, canChange: true, changeDeadline: '2026-03-09T19:20:00Z' } }) });
     const sent = serveWhitelist(scheduled, () => scheduled, slots);
     open();
@@ -202,6 +202,9 @@ describe('whitelist interview and outcome', () => {
     const tabs = await within(screen.getByRole('main')).findAllByRole('tab');
     expect(tabs.map((tab) => tab.textContent)).toEqual(['mar. 10 mars1 créneau', 'mer. 11 mars1 créneau']);
     expect(screen.getByRole('button', { name: /avec Hugo/ })).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /avec Zoé/ })).toBeNull();
+    expect(screen.getByTitle('avec Hugo')).toHaveTextContent('avec Hugo');
+    expect(screen.getByText('Ton créneau actuel').closest('[aria-current]')).toHaveTextContent('20:20');
     const confirm = screen.getByRole('button', { name: 'Déplacer vers ce créneau' });
     expect(confirm).toBeDisabled();
     await userEvent.click(screen.getByRole('button', { name: /avec Hugo/ }));

@@ -87,32 +87,34 @@ export function WhitelistPage() {
   const failed = server.isError || overview.isError;
   const attempt = overview.data?.application?.attempt ?? 1;
   return (
-    <div className="px-8 pb-10">
+    <>
       <PageHeader title={t('whitelist.title')} />
-      <div className="mx-auto w-full max-w-3xl space-y-6 pt-2">
-      <div className="space-y-1">
-        <Link to={`/servers/${encodeURIComponent(slug)}`} className="inline-flex items-center gap-1.5 text-[13px] font-medium text-ink-muted transition-colors hover:text-ink">
-          <ArrowLeft aria-hidden className="size-3.5" />
-          {t('whitelist.back')}
-        </Link>
-        {server.data ? (
-          <p className="font-display text-2xl font-bold tracking-tight text-ink">
-            {server.data.name}
-            {attempt > 1 ? <span className="ml-3 align-middle text-sm font-medium text-ink-muted">{t('whitelist.attempt', { attempt })}</span> : null}
-          </p>
-        ) : null}
+      <div className="min-h-0 flex-1 overflow-y-auto px-8 pt-6 pb-10">
+        <div className="mx-auto w-full max-w-3xl space-y-6">
+          <div className="space-y-1">
+            <Link to={`/servers/${encodeURIComponent(slug)}`} className="inline-flex items-center gap-1.5 text-[13px] font-medium text-ink-muted transition-colors hover:text-ink">
+              <ArrowLeft aria-hidden className="size-3.5" />
+              {t('whitelist.back')}
+            </Link>
+            {server.data ? (
+              <p className="font-display text-2xl font-bold tracking-tight text-ink">
+                {server.data.name}
+                {attempt > 1 ? <span className="ml-3 align-middle text-sm font-medium text-ink-muted">{t('whitelist.attempt', { attempt })}</span> : null}
+              </p>
+            ) : null}
+          </div>
+          {failed ? (
+            <QueryErrorState query={server.isError ? server : overview} />
+          ) : server.data && overview.data ? (
+            <>
+              <Steps status={overview.data.application?.status} />
+              <ApplicationBody overview={overview.data} server={server.data} />
+            </>
+          ) : (
+            <Skeleton className="h-64 w-full" />
+          )}
+        </div>
       </div>
-      {failed ? (
-        <QueryErrorState query={server.isError ? server : overview} />
-      ) : server.data && overview.data ? (
-        <>
-          <Steps status={overview.data.application?.status} />
-          <ApplicationBody overview={overview.data} server={server.data} />
-        </>
-      ) : (
-        <Skeleton className="h-64 w-full" />
-      )}
-      </div>
-    </div>
+    </>
   );
 }

@@ -145,7 +145,9 @@ export class ApplicationDesk {
   move(userId: string, serverId: string, slotId: string): void {
     const { current, booking, questionnaire } = this.changeable(userId, serverId);
     if (current.moves >= questionnaire.config.maxReschedules) throw whitelistFailures.tooManyMoves();
-    if (slotId === booking.slotId) throw whitelistFailures.slotUnavailable();
+    // Another slot at the booked time (a second rule of the same hours) would only repeat the booking.
+    const target = bookableSlots(this.data, serverId, this.now).find((candidate) => candidate.id === slotId);
+    if (slotId === booking.slotId || target?.startsAt === Date.parse(booking.startsAt)) throw whitelistFailures.slotUnavailable();
     const next = this.take(current, serverId, slotId);
     booking.status = 'RESCHEDULED';
     current.bookingId = next.id;

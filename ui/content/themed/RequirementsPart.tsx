@@ -1,7 +1,8 @@
 import { forwardRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { crimsonArt } from '../art';
-import { requirementTiers, type RequirementTier } from './requirements';
+import { formatLabelled } from '../../i18n/formats';
+import { requirementTiersFor, type RequirementTier } from './requirements';
 
 const tones: Record<RequirementTier['tone'], { background: string; glowOpacity: number }> = {
   neutral: { background: 'linear-gradient(180deg, rgb(255 255 255 / 0.07), rgb(255 255 255 / 0.02))', glowOpacity: 0.4 },
@@ -25,7 +26,7 @@ function TierCard({ tier }: { tier: RequirementTier }) {
         <dl className="space-y-2.5">
           {tier.items.map((item) => (
             <div key={item.label}>
-              <dt className="text-[11px] font-semibold tracking-wide text-white/55 uppercase">{item.label} :</dt>
+              <dt className="text-[11px] font-semibold tracking-wide text-white/55 uppercase">{formatLabelled(item.label, '').trimEnd()}</dt>
               <dd className="text-[13px] leading-snug text-white/90">{item.value}</dd>
             </div>
           ))}
@@ -37,7 +38,7 @@ function TierCard({ tier }: { tier: RequirementTier }) {
 
 /** The three built-in configuration tiers, side by side. */
 export const RequirementsPart = forwardRef<HTMLElement>(function RequirementsPart(_props, ref) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   return (
     <section
       ref={ref}
@@ -52,7 +53,7 @@ export const RequirementsPart = forwardRef<HTMLElement>(function RequirementsPar
         <img src={crimsonArt.dividerOrnament} alt="" aria-hidden className="h-6 w-80" />
       </div>
       <div className="flex items-stretch justify-center gap-[69px]">
-        {requirementTiers.map((tier) => (
+        {requirementTiersFor(i18n.language).map((tier) => (
           <TierCard key={tier.title} tier={tier} />
         ))}
       </div>

@@ -27,15 +27,16 @@ export function ThemedFooter() {
         {columns.map((column) => (
           <div key={column.title}>
             <h2 className="mb-3 font-display text-xs font-bold tracking-[0.14em] text-white uppercase">{t(column.title)}</h2>
-            <ul className="space-y-2 text-[13px] text-white/55">
+            <ul className="space-y-2 text-[13px]">
               {column.entries.map((entry) => (
                 <li key={entry.key}>
+                  {/* Only entries with a page look and act like links; the others read as plain text. */}
                   {entry.to ? (
-                    <Link to={entry.to} className="transition-colors hover:text-accent">
+                    <Link to={entry.to} className="text-white/80 underline decoration-white/25 underline-offset-4 transition-colors hover:text-accent hover:decoration-accent">
                       {t(entry.key)}
                     </Link>
                   ) : (
-                    t(entry.key)
+                    <span className="cursor-default text-white/40">{t(entry.key)}</span>
                   )}
                 </li>
               ))}

@@ -6,6 +6,7 @@ import { uiStore } from '../../shell/uiStore';
 import { renderApp, serverFixture } from '../../test/renderApp';
 import { server } from '../../test/server';
 import { noteFixture, pageOf } from '../testNotes';
+import { requirementTiersFor } from './requirements';
 
 configure({ asyncUtilTimeout: 4000 });
 vi.setConfig({ testTimeout: 20_000 });
@@ -45,6 +46,10 @@ describe('themed home', () => {
     const heroNavigation = within(document.querySelector('section nav') as HTMLElement);
     expect(heroNavigation.getByRole('link', { name: 'Accueil' })).toHaveAttribute('aria-current', 'page');
     expect(heroNavigation.getByRole('link', { name: 'Patch note' })).not.toHaveAttribute('aria-current');
+    // The footer links only the entries that lead somewhere.
+    const footer = within(document.querySelector('footer') as HTMLElement);
+    expect(footer.getAllByRole('link').map((link) => link.getAttribute('href'))).toEqual(['/patch-notes', '/tickets/new']);
+    expect(footer.getByText('À propos').closest('a')).toBeNull();
   });
 
   it('without an active server shows "Rezari", no badge or play button, and notes of any scope', async () => {
@@ -91,3 +96,14 @@ describe('lore pages', () => {
     expect(screen.getByRole('link', { name: 'Retour au lore' })).toHaveAttribute('href', '/lore');
   });
 });
+
+describe('system requirements', () => {
+  it('come in the interface language, with the same figures', () => {
+    const [french, english] = [requirementTiersFor('fr'), requirementTiersFor('en')];
+    expect(english.map((tier) => tier.title)).toEqual(['Minimum', 'Recommended', 'High']);
+    expect(english[0]?.items.map((item) => item.label)).toContain('Memory');
+    expect(english.flatMap((tier) => tier.items.map((item) => item.value)).join(' ')).not.toMatch(/Go|Mémoire|espace|bits\b/);
+    expect(english.map((tier) => tier.items.length)).toEqual(french.map((tier) => tier.items.length));
+  });
+});
+

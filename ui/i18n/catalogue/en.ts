@@ -144,7 +144,7 @@ export const en: CatalogueShape = {
   },
   placeholder: {
     title: "Coming soon",
-    description: "This section arrives in an upcoming development phase.",
+    description: "This section is coming soon to the launcher.",
   },
   servers: {
     title: "Servers",
@@ -269,6 +269,7 @@ export const en: CatalogueShape = {
       moved: "Interview moved",
       slots_one: "{{count}} slot",
       slots_other: "{{count}} slots",
+      current: "Your current slot",
     },
     scheduled: {
       title: "Interview scheduled",
@@ -278,7 +279,8 @@ export const en: CatalogueShape = {
       cancel: "Cancel interview",
       cancelConfirm: "Cancel your interview? You'll have to book another one.",
       cancelled: "Interview cancelled",
-      changeUntil: "Can be changed until {{date}} ({{count}} change(s) left).",
+      changeUntil_one: "Can be changed until {{date}} ({{count}} change left).",
+      changeUntil_other: "Can be changed until {{date}} ({{count}} changes left).",
       locked: "The deadline to move or cancel has passed.",
     },
     accepted: {
@@ -319,6 +321,8 @@ export const en: CatalogueShape = {
     calendar: "Calendar",
     noInterviews: "No interviews this week.",
     open: "Open application",
+    staffOnlyTitle: "Staff only",
+    staffOnlyText: "This page is for the staff members in charge of it.",
     weekdays: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"],
     status: {
       NOT_STARTED: "Draft",
@@ -341,6 +345,7 @@ export const en: CatalogueShape = {
       done: "Decision saved",
       waitingPlayer: "Waiting for the player to book a slot.",
       final: "Application closed.",
+      notYet: "The result can be recorded once the interview starts: {{date}}.",
     },
     result: {
       APPROVED: "Accepted",
@@ -431,7 +436,7 @@ export const en: CatalogueShape = {
         ANNOUNCEMENT: "Messages from the Kestrova team",
         TICKET_REPLY: "Staff reply to one of your tickets",
       },
-      footnote: "“Desktop”: system notification while the launcher is in the background. Turning off “Launcher” mutes this type entirely.",
+      footnote: "“Desktop”: {{system}} notification while the launcher is in the background. Turning off “Launcher” mutes this type entirely.",
       test: "Test",
       testTitle: "Test notification",
       testBody: "Kestrova notifications are working!",
@@ -509,6 +514,7 @@ export const en: CatalogueShape = {
       paidAt: "Paid on",
       refundedAt: "Refunded on",
       badLink: "This order link isn't valid.",
+      paidOn: "KCoins credited on {{date}}",
     },
   },
   tickets: {
@@ -520,6 +526,7 @@ export const en: CatalogueShape = {
     history: "History",
     back: "My tickets",
     notFound: "Ticket not found.",
+    unreadReply: "New reply from the staff",
     awaiting: "Waiting for a staff reply",
     openedBy: "Opened by {{name}}",
     assignedTo: "Handled by {{name}}",
@@ -666,7 +673,7 @@ export const en: CatalogueShape = {
     },
     system: {
       title: "System",
-      autostart: "Start with Windows",
+      autostart: "Start with {{system}}",
       autostartHint: "The launcher starts quietly in the notification area.",
       autostartError: "Could not change automatic startup",
       closeToTray: "Minimize to the notification area when closing",

@@ -142,7 +142,7 @@ export const fr = {
   },
   placeholder: {
     title: "Bientôt disponible",
-    description: "Cette section arrive dans une prochaine phase du développement.",
+    description: "Cette section arrive bientôt dans le launcher.",
   },
   servers: {
     title: "Serveurs",
@@ -267,6 +267,7 @@ export const fr = {
       moved: "Entretien déplacé",
       slots_one: "{{count}} créneau",
       slots_other: "{{count}} créneaux",
+      current: "Ton créneau actuel",
     },
     scheduled: {
       title: "Entretien planifié",
@@ -276,7 +277,8 @@ export const fr = {
       cancel: "Annuler l'entretien",
       cancelConfirm: "Annuler ton entretien ? Tu devras en réserver un autre.",
       cancelled: "Entretien annulé",
-      changeUntil: "Modifiable jusqu'au {{date}} ({{count}} changement(s) restant(s)).",
+      changeUntil_one: "Modifiable jusqu'au {{date}} ({{count}} changement restant).",
+      changeUntil_other: "Modifiable jusqu'au {{date}} ({{count}} changements restants).",
       locked: "Le délai pour déplacer ou annuler est dépassé.",
     },
     accepted: {
@@ -317,6 +319,8 @@ export const fr = {
     calendar: "Calendrier",
     noInterviews: "Aucun entretien cette semaine.",
     open: "Ouvrir la candidature",
+    staffOnlyTitle: "Réservé à l'équipe",
+    staffOnlyText: "Cette page est réservée aux membres de l'équipe qui en ont la charge.",
     weekdays: ["lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"],
     status: {
       NOT_STARTED: "Brouillon",
@@ -339,6 +343,7 @@ export const fr = {
       done: "Décision enregistrée",
       waitingPlayer: "En attente du joueur (réservation d'un créneau).",
       final: "Candidature clôturée.",
+      notYet: "Résultat à saisir dès le début de l'entretien : {{date}}.",
     },
     result: {
       APPROVED: "Acceptée",
@@ -380,7 +385,7 @@ export const fr = {
     code: "Code de liaison",
     link: "Lier",
     linked: "Compte lié",
-    linkedAs: "Lié au compte nanos world « {{name}} »",
+    linkedAs: "Lié au compte nanos world « {{name}} »",
     since: "depuis le {{date}}",
     unlink: "Délier",
     unlinkConfirm: "Délier ce compte de jeu ? Tu devras le relier pour rejoindre les serveurs.",
@@ -429,7 +434,7 @@ export const fr = {
         ANNOUNCEMENT: "Messages de l'équipe Kestrova",
         TICKET_REPLY: "Réponse du staff à un de tes tickets",
       },
-      footnote: "« Bureau » : notification Windows quand le launcher est en arrière-plan. Désactiver « Launcher » coupe complètement ce type.",
+      footnote: "« Bureau » : notification {{system}} quand le launcher est en arrière-plan. Désactiver « Launcher » coupe complètement ce type.",
       test: "Tester",
       testTitle: "Notification de test",
       testBody: "Les notifications Kestrova fonctionnent !",
@@ -507,6 +512,7 @@ export const fr = {
       paidAt: "Payée le",
       refundedAt: "Remboursée le",
       badLink: "Ce lien de commande n'est pas valide.",
+      paidOn: "KCoins crédités le {{date}}",
     },
   },
   tickets: {
@@ -518,6 +524,7 @@ export const fr = {
     history: "Historique",
     back: "Mes tickets",
     notFound: "Ticket introuvable.",
+    unreadReply: "Nouvelle réponse de l'équipe",
     awaiting: "En attente d'une réponse du staff",
     openedBy: "Ouvert par {{name}}",
     assignedTo: "Pris en charge par {{name}}",
@@ -559,7 +566,7 @@ export const fr = {
       CLOSED: "Fermé",
     },
     events: {
-      status: "{{name}} a passé le ticket en « {{status}} »",
+      status: "{{name}} a passé le ticket en « {{status}} »",
       assigned: "{{name}} a assigné le ticket à {{assignee}}",
       unassigned: "{{name}} a retiré l'assignation",
       autoClosed: "Fermé automatiquement après 7 jours sans réponse",
@@ -609,7 +616,7 @@ export const fr = {
     updateSize_other: "{{size}} · {{count}} fichiers",
     updateNow: "Mettre à jour",
     cancel: "Annuler",
-    updateRequired: "Mise à jour des ressources de {{name}} disponible : clique sur « Mettre à jour » avant de jouer.",
+    updateRequired: "Mise à jour des ressources de {{name}} disponible : clique sur « Mettre à jour » avant de jouer.",
     updated: "Ressources de {{name}} à jour",
     buttonUpdate: "Mettre à jour ({{size}})",
   },
@@ -634,7 +641,7 @@ export const fr = {
       choose: "Choisir un dossier…",
       auto: "Revenir à la détection automatique",
       invalid: "Ce dossier ne contient pas nanos world (NanosWorld.exe introuvable).",
-      launchBehavior: "Après « Jouer »",
+      launchBehavior: "Après « Jouer »",
       launchBehaviorHint: "Ce que fait le launcher une fois le jeu lancé.",
       launch: {
         minimize: "Réduire",
@@ -664,7 +671,7 @@ export const fr = {
     },
     system: {
       title: "Système",
-      autostart: "Lancer au démarrage de Windows",
+      autostart: "Lancer au démarrage de {{system}}",
       autostartHint: "Le launcher démarre discrètement dans la zone de notification.",
       autostartError: "Impossible de modifier le démarrage automatique",
       closeToTray: "Réduire dans la zone de notification à la fermeture",

@@ -10,6 +10,7 @@ import { clearCache } from '../clearCache';
 import { settingsStore, useSettings } from '../settingsStore';
 import { buttonClass, SettingRow, SettingsSection } from '../SettingsLayout';
 import type { ShellFacilities } from '../shellFacilities';
+import { formatLabelled } from '../../i18n/formats';
 
 function UpdateCheckButton() {
   const { t } = useTranslation();
@@ -49,7 +50,7 @@ export function AboutSection({ id, shell }: { id: string; shell: ShellFacilities
           onCheckedChange={(checked) => settingsStore.getState().update({ launcherAutoCheck: checked })}
         />
       </SettingRow>
-      <SettingRow label={t('settings.about.version')} hint={`${t('settings.about.channel')} : ${t('settings.about.stable')}`}>
+      <SettingRow label={t('settings.about.version')} hint={formatLabelled(t('settings.about.channel'), t('settings.about.stable'))}>
         <VersionText shell={shell} />
         {shell.desktop ? <UpdateCheckButton /> : null}
       </SettingRow>

@@ -6,6 +6,7 @@ import { showToast } from '../../shell/toasts/toastStore';
 import { settingsStore, useSettings } from '../settingsStore';
 import { DesktopOnly, SettingRow, SettingsSection } from '../SettingsLayout';
 import type { ShellFacilities } from '../shellFacilities';
+import { hostSystemName } from '../../shell/hostSystem';
 
 function SystemRows({ shell }: { shell: ShellFacilities }) {
   const { t } = useTranslation();
@@ -23,9 +24,9 @@ function SystemRows({ shell }: { shell: ShellFacilities }) {
   };
   return (
     <>
-      <SettingRow label={t('settings.system.autostart')} hint={t('settings.system.autostartHint')}>
+      <SettingRow label={t('settings.system.autostart', { system: hostSystemName })} hint={t('settings.system.autostartHint')}>
         <Toggle
-          label={t('settings.system.autostart')}
+          label={t('settings.system.autostart', { system: hostSystemName })}
           checked={autostart.data ?? false}
           disabled={autostart.isFetching}
           onCheckedChange={(checked) => void switchAutostart(checked)}

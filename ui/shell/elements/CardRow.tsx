@@ -1,4 +1,5 @@
 import type { ComponentType, ReactNode } from 'react';
+import { useSidewaysWheel } from './sidewaysWheel';
 
 interface CardRowProps {
   /** Width of each card, as a class. */
@@ -22,8 +23,13 @@ export function CardRow({ cellClassName, Placeholder, cards }: CardRowProps) {
       </div>
     );
   }
+  return <LoadedRow cellClassName={cellClassName} cards={cards} />;
+}
+
+function LoadedRow({ cellClassName, cards }: { cellClassName: string; cards: { key: string; card: ReactNode }[] }) {
+  const strip = useSidewaysWheel<HTMLDivElement>();
   return (
-    <div className="-mx-1 flex snap-x snap-mandatory gap-5 overflow-x-auto px-1 pt-1 pb-3">
+    <div ref={strip} className="-mx-1 flex snap-x snap-mandatory gap-5 overflow-x-auto px-1 pt-1 pb-3">
       {cards.map(({ key, card }) => (
         <div key={key} className={`shrink-0 snap-start ${cellClassName}`}>
           {card}

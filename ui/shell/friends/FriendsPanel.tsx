@@ -30,11 +30,11 @@ function FriendRow({ friend }: { friend: Friend }) {
     >
       <Avatar name={friend.displayName} image={friend.avatarUrl} presence={state} size={34} />
       <div className="min-w-0 flex-1">
-        <p className="truncate text-[13px] font-medium text-ink">{friend.displayName}</p>
+        <p title={friend.displayName} className="truncate text-[13px] font-medium text-ink">{friend.displayName}</p>
         {/* A block, not a paragraph: the server logo is drawn with blocks. */}
         <div className={`flex items-center gap-1.5 truncate text-xs ${state === 'IN_GAME' ? 'text-accent' : 'text-ink-faint'}`}>
           {state === 'IN_GAME' && serverName ? <ServerLogo name={serverName} size={14} className="rounded-[4px]" /> : null}
-          <span className="truncate">{status}</span>
+          <span title={status} className="truncate">{status}</span>
         </div>
       </div>
       <div className="flex items-center gap-0.5 opacity-0 transition-opacity group-focus-within:opacity-100 group-hover:opacity-100">
@@ -131,8 +131,8 @@ function RequestsTab() {
         <li key={request.id} className="flex items-center gap-2.5 rounded-lg px-2 py-2">
           <Avatar name={request.displayName} image={request.avatarUrl} size={34} />
           <div className="min-w-0 flex-1">
-            <p className="truncate text-[13px] font-medium text-ink">{request.displayName}</p>
-            <p className="truncate text-xs text-ink-faint">@{request.username}</p>
+            <p title={request.displayName} className="truncate text-[13px] font-medium text-ink">{request.displayName}</p>
+            <p title={`@${request.username}`} className="truncate text-xs text-ink-faint">@{request.username}</p>
           </div>
           <div className="flex gap-1">
             <button type="button" className="rounded-md bg-accent px-2.5 py-1 text-xs font-semibold text-white hover:bg-accent-strong">

@@ -7,6 +7,7 @@ import type { FrameServer } from '../frame';
 import { ServerLogo } from '../elements/ServerLogo';
 import { Tooltip } from '../elements/Tooltip';
 import { uiStore } from '../uiStore';
+import { formatLabelled } from '../../i18n/formats';
 
 interface ServerSwitcherMenuProps {
   server: FrameServer;
@@ -78,7 +79,7 @@ export function ServerSwitcherButton({ server, servers, collapsed }: ServerSwitc
     <ServerSwitcherMenu server={server} servers={servers} side={collapsed ? 'right' : 'bottom'}>
       <Tooltip label={t('serverSwitcher.change')} side="right" enabled={collapsed}>
         <ServerSwitcherTrigger
-          aria-label={`${t('serverSwitcher.change')} : ${server.name}`}
+          aria-label={formatLabelled(t('serverSwitcher.change'), server.name)}
           className={`flex items-center gap-2.5 rounded-xl border border-line bg-white/[0.02] transition-colors outline-none hover:bg-white/[0.05] focus-visible:border-accent/60 data-[state=open]:bg-white/[0.05] ${
             collapsed ? 'size-11 justify-center border-transparent bg-transparent' : 'w-full px-2.5 py-2'
           }`}

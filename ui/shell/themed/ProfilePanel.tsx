@@ -28,8 +28,8 @@ function FriendList({ title, friends }: { title: string; friends: Friend[] }) {
           <li key={friend.id} className={`flex items-center gap-2.5 rounded-lg px-1 py-1.5 ${friend.presence.state === 'OFFLINE' ? 'opacity-55' : ''}`}>
             <Avatar name={friend.displayName} image={friend.avatarUrl} presence={friend.presence.state} size={32} />
             <div className="min-w-0">
-              <p className="truncate text-[13px] font-medium text-ink">{friend.displayName}</p>
-              <p className="truncate text-xs text-ink-faint">{statusLine(friend, t)}</p>
+              <p title={friend.displayName} className="truncate text-[13px] font-medium text-ink">{friend.displayName}</p>
+              <p title={statusLine(friend, t)} className="truncate text-xs text-ink-faint">{statusLine(friend, t)}</p>
             </div>
           </li>
         ))}
@@ -100,8 +100,8 @@ export function ProfilePanel({ onClose }: { onClose(): void }) {
                 <li key={request.id} className="flex items-center gap-2.5 rounded-lg px-1 py-1.5">
                   <Avatar name={request.displayName} image={request.avatarUrl} size={32} />
                   <div className="min-w-0 flex-1">
-                    <p className="truncate text-[13px] font-medium text-ink">{request.displayName}</p>
-                    <p className="truncate text-xs text-ink-faint">{formatRelativeTime(request.sentAt)}</p>
+                    <p title={request.displayName} className="truncate text-[13px] font-medium text-ink">{request.displayName}</p>
+                    <p title={formatRelativeTime(request.sentAt)} className="truncate text-xs text-ink-faint">{formatRelativeTime(request.sentAt)}</p>
                   </div>
                   <button type="button" className="rounded-md bg-accent px-2 py-1 text-xs font-semibold text-white">
                     {t('friends.accept')}

@@ -8,6 +8,7 @@ import { customsEntries, isEntryActive, railEntries, settingsEntry, type NavEntr
 import { useAwaitingTicketCount } from '../layout/useAwaitingTicketCount';
 import { useActiveTheme } from '../theme/ActiveTheme';
 import { useViewer } from '../viewer';
+import { formatLabelled } from '../../i18n/formats';
 
 export const railWidth = 75;
 
@@ -53,7 +54,7 @@ export function ThemedRail() {
         <ServerSwitcherMenu server={activeServer} servers={servers} side="right">
           <Tooltip label={t('serverSwitcher.change')} side="right">
             <ServerSwitcherTrigger
-              aria-label={`${t('serverSwitcher.change')} : ${activeServer.name}`}
+              aria-label={formatLabelled(t('serverSwitcher.change'), activeServer.name)}
               className="mb-4 rounded-xl transition-transform outline-none hover:scale-105 focus-visible:ring-2 focus-visible:ring-accent/60"
             >
               <KestrovaMark size={40} />

@@ -30,14 +30,14 @@ export function ThemedShell({ children }: { children: ReactNode }) {
   const name = me?.user.displayName ?? 'Kestrova';
 
   return (
-    <div className="relative h-full min-w-0 overflow-hidden bg-canvas">
+    <div className="relative h-full min-w-0 overflow-clip bg-canvas">
       {fullBleed ? null : (
         <div aria-hidden className="pointer-events-none absolute inset-0">
           <div className="absolute -top-40 left-1/3 h-[520px] w-[720px] rounded-full bg-accent/20 blur-[140px]" />
           <div className="absolute right-[-120px] bottom-[-160px] h-[420px] w-[520px] rounded-full bg-accent/10 blur-[120px]" />
         </div>
       )}
-      <main id={mainContentId} tabIndex={-1} className="relative flex h-full flex-col overflow-hidden outline-none" style={{ paddingLeft: fullBleed ? 0 : railWidth }}>
+      <main id={mainContentId} tabIndex={-1} className="relative flex h-full flex-col overflow-clip outline-none" style={{ paddingLeft: fullBleed ? 0 : railWidth }}>
         {children}
       </main>
 
