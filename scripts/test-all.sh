@@ -17,6 +17,7 @@ suite "native unit" ctest --test-dir "$build_dir" -LE desktop --output-on-failur
 suite "native desktop" graphical ctest --test-dir "$build_dir" -L desktop --output-on-failure
 # Installs the package system-wide and removes it again: root only (the test machines run as root).
 [ "$(id -u)" -eq 0 ] && suite "package" bash scripts/test-package.sh "$build_dir"
+suite "windows (Wine)" bash scripts/test-windows.sh
 [ -f ui/package.json ] && suite "interface unit" bash -c 'cd ui && npm test --silent'
 [ -f devservice/package.json ] && suite "stand-in service" bash -c 'cd devservice && npm test --silent'
 [ -f e2e/package.json ] && suite "end to end" graphical bash -c "cd e2e && KESTROVA_BUILD_DIR=../$build_dir npm test --silent"

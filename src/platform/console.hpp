@@ -12,7 +12,7 @@ namespace kestrova::platform {
 // The program's arguments (after its own path), as UTF-8.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
-// Standard output writes exactly the bytes given ("\n" stays "\n").
+// Standard output and error write exactly the bytes given ("\n" stays "\n").
 void use_plain_output();
 
 // Ctrl-C (and the system's end request) sets `cancel`, from a thread of its

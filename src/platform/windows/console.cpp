@@ -44,7 +44,9 @@ std::vector<std::string> utf8_arguments(int /*argc*/, char** /*argv*/) {
 
 void use_plain_output() {
     std::fflush(stdout);
+    std::fflush(stderr);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 void cancel_on_interrupt(std::shared_ptr<std::atomic<bool>> cancel) {

@@ -104,12 +104,16 @@ TEST_F(Discovery, RegistryValueCasesThroughTheSource) {
     EXPECT_EQ(find_game_dir(std::nullopt, fixed(Kind::String, steam.string() + std::string(2, '\0'))), expected);
     EXPECT_EQ(find_game_dir(std::nullopt, fixed(Kind::Other, steam.string())), std::nullopt);
 
-    // A multi-string names one folder made of its lines joined by line feeds.
+    // A multi-string names one folder made of its lines joined by line feeds
+    // (a name only some file systems can hold).
     const fs::path joined = root() / "a\nb";
-    install(joined, "NanosWorld");
     const std::string multi = (root() / "a").string() + std::string(1, '\0') + "b" + std::string(2, '\0');
-    EXPECT_EQ(find_game_dir(std::nullopt, fixed(Kind::MultiString, multi)),
-              joined / "steamapps" / "common" / "NanosWorld");
+    EXPECT_EQ(steam_path_text(*fixed(Kind::MultiString, multi)()), (root() / "a").string() + "\nb");
+    if (std::error_code unsupported; fs::create_directories(joined, unsupported), !unsupported) {
+        install(joined, "NanosWorld");
+        EXPECT_EQ(find_game_dir(std::nullopt, fixed(Kind::MultiString, multi)),
+                  joined / "steamapps" / "common" / "NanosWorld");
+    }
 
     bool asked = false;
     const SteamPathSource none = [&asked] {
@@ -144,10 +148,12 @@ TEST_F(Discovery, GameDirMarkers) {
     fs::create_directories(game / "NanosWorld.exe"); // a folder with the executable's name does not count
     EXPECT_FALSE(is_game_dir(game));
     write_file(root() / "real.exe", "MZ");
-    const fs::path linked = root() / "linked";
-    fs::create_directories(linked);
-    testing::plant_link(root() / "real.exe", linked / "NanosWorld.exe");
-    EXPECT_TRUE(is_game_dir(linked));
+    if (testing::links_are_visible()) {
+        const fs::path linked = root() / "linked";
+        fs::create_directories(linked);
+        testing::plant_link(root() / "real.exe", linked / "NanosWorld.exe");
+        EXPECT_TRUE(is_game_dir(linked)) << "an executable reached through a link counts";
+    }
     EXPECT_FALSE(is_game_dir(root() / "real.exe"));
     EXPECT_FALSE(is_game_dir(root() / "missing"));
     EXPECT_EQ(pack_dir("/g", "main"), fs::path("/g/Server/Assets/main"));

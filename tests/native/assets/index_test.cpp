@@ -156,7 +156,8 @@ TEST(IndexFiles, PlantedLinksAndPipesAreNeitherFollowedNorWaitedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.plant == Plant::Pipe && !testing::file_system_has_pipes()) {
+        if ((c.plant == Plant::Pipe && !testing::file_system_has_pipes()) ||
+            (c.plant == Plant::Link && !testing::links_are_visible())) {
             continue;
         }
         World world;

@@ -110,7 +110,7 @@ TEST_F(Sync, InstallsAPackVerifiesItAndRecordsIt) {
     EXPECT_EQ(sync_result_json(*result).dump(),
               R"({"version":"v1","downloadedFiles":4,"downloadedBytes":)" + std::to_string(pack_bytes(kPack)) + "}");
     for (const auto& file : kPack) {
-        EXPECT_EQ(read_file(pack() / file.path), file.content) << file.path;
+        EXPECT_EQ(read_file(pack() / files::utf8_path(file.path)), file.content) << file.path;
     }
     EXPECT_TRUE(part_files(pack()).empty());
 
@@ -142,11 +142,15 @@ TEST_F(Sync, InstallsAPackVerifiesItAndRecordsIt) {
 TEST_F(Sync, AnUnchangedPackIsNotReadAgain) {
     publish(kPack);
     ASSERT_TRUE(run());
+    // A time of whole seconds, which every system's time setter keeps exactly;
+    // the next run measures the file again and records it.
+    const fs::path file = pack() / "deep/er/z.dat";
+    const auto modified = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file)) - std::chrono::hours(1);
+    fs::last_write_time(file, modified);
+    ASSERT_TRUE(run());
     const std::size_t before = file_requests();
 
     // Same size, same modification time, other bytes: only reading would notice.
-    const fs::path file = pack() / "deep/er/z.dat";
-    const auto modified = fs::last_write_time(file);
     write_file(file, "ZZZ");
     fs::last_write_time(file, modified);
 
@@ -377,6 +381,9 @@ TEST_F(Sync, RedirectsToAnotherHostDropTheToken) {
 }
 
 TEST_F(Sync, NeverWritesThroughALinkOutOfThePack) {
+    if (!testing::links_are_visible()) {
+        GTEST_SKIP() << "links are not seen as links here";
+    }
     const fs::path outside = world.temp.path() / "outside";
     fs::create_directories(outside);
     write_file(outside / "victim.txt", "precious");
@@ -502,7 +509,8 @@ TEST_F(Sync, APlantedLinkOrPipeAtAPartFileIsAnIoErrorNeverAWriteOutsideOrAHang) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.plant == Plant::Pipe && !testing::file_system_has_pipes()) {
+        if ((c.plant == Plant::Pipe && !testing::file_system_has_pipes()) ||
+            (c.plant == Plant::Link && !testing::links_are_visible())) {
             continue;
         }
         World fresh;
@@ -646,7 +654,7 @@ TEST_F(Sync, TheIndexNamesOnlyFilesAFlushPointCovered) {
         files.serve_pack("main", c.files);
         const fs::path packDir = other.pack_path("main");
         for (const auto& file : c.leftBehind ? c.files : std::vector<PackFile>{}) {
-            write_file(packDir / file.path, file.content);
+            write_file(packDir / files::utf8_path(file.path), file.content);
         }
         FlushWatch watch(packDir, *index_path(other.context, "srv", "main"));
         other.context.afterPackFlush = [&watch] { watch.flushed(); };

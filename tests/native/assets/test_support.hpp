@@ -28,6 +28,7 @@ namespace kestrova::assets::testing {
 namespace fs = std::filesystem;
 
 using kestrova::testing::file_system_has_pipes;
+using kestrova::testing::links_are_visible;
 using kestrova::testing::plant_link;
 using kestrova::testing::plant_pipe;
 

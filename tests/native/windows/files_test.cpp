@@ -2,6 +2,7 @@
 // show through the shared code (reparse points, long paths, files held open).
 #include "assets/asset_error.hpp"
 #include "platform/files.hpp"
+#include "support/planting.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +15,28 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kStoppedOnLink = 681; // ERROR_STOPPED_ON_SYMLINK
 
+// Through the long path prefix: the standard library's removal stops at 260 characters.
+void remove_tree(const std::wstring& path) {
+    WIN32_FIND_DATAW item{};
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &item);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = item.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring child = path + L"\\" + name;
+            if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                remove_tree(child);
+            } else {
+                ::DeleteFileW(child.c_str());
+            }
+        } while (::FindNextFileW(search, &item));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
 class WindowsFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -21,7 +44,7 @@ class WindowsFiles : public ::testing::Test {
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { remove_tree(L"\\\\?\\" + root_.native()); }
     const fs::path& root() const { return root_; }
 
   private:
@@ -29,6 +52,9 @@ class WindowsFiles : public ::testing::Test {
 };
 
 TEST_F(WindowsFiles, AFolderLinkIsNeverEnteredNorMadeThrough) {
+    if (!testing::links_are_visible()) {
+        GTEST_SKIP() << "Wine shows a link as what it points to";
+    }
     const fs::path outside = root() / "outside";
     fs::create_directories(outside);
     ASSERT_TRUE(::CreateSymbolicLinkW((root() / "maps").c_str(), outside.c_str(),
@@ -80,8 +106,10 @@ TEST_F(WindowsFiles, AFileTheGameHoldsOpenIsLeftWholeWithAClearText) {
     ASSERT_NE(refused, 0);
     const std::string text = assets::io_error(refused, "map.pak").text();
     EXPECT_TRUE(text.find("utilisé par un autre programme") != std::string::npos) << text;
-    std::ifstream kept(root() / "map.pak");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    {
+        std::ifstream kept(root() / "map.pak");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    }
     EXPECT_EQ(rename_in(*folder, "map.pak.kestrova-part", "map.pak"), 0) << "the next run replaces it";
 }
 
