@@ -9,7 +9,7 @@ bash scripts/windows-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 # The Wine prefix, made once before the suites list their tests (about 20 s).
-scripts/wine-run build/windows/wineprefix cmd.exe /c exit
+scripts/wine-run build/windows/wineprefix cmd.exe /c exit >/dev/null 2>&1 </dev/null
 status=0
 ctest --preset windows -j2 || status=$?
 echo "windows suites: $(( $(date +%s) - started )) s"

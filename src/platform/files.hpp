@@ -27,14 +27,24 @@ class Handle {
     Handle() = default;
     explicit Handle(Native native) : native_(native) {}
     Handle(Handle&& other) noexcept : native_(other.release()) {}
-    Handle& operator=(Handle&& other) noexcept;
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            native_ = other.release();
+        }
+        return *this;
+    }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     ~Handle() { reset(); }
 
     Native native() const { return native_; }
     bool valid() const { return native_ != kInvalid; }
-    Native release();
+    Native release() {
+        const Native native = native_;
+        native_ = kInvalid;
+        return native;
+    }
     void reset();
     // Closes now and reports a failure of the close itself.
     Error close_checked();

@@ -60,20 +60,6 @@ Result<Folder, Error> folder_in(const Folder& parent, std::string_view name, int
 
 } // namespace
 
-Handle& Handle::operator=(Handle&& other) noexcept {
-    if (this != &other) {
-        reset();
-        native_ = other.release();
-    }
-    return *this;
-}
-
-Handle::Native Handle::release() {
-    const Native native = native_;
-    native_ = kInvalid;
-    return native;
-}
-
 void Handle::reset() {
     if (valid()) {
         ::close(static_cast<int>(release()));

@@ -105,20 +105,6 @@ Result<Handle, Error> open_file(const std::wstring& path, DWORD access, DWORD sh
 
 } // namespace
 
-Handle& Handle::operator=(Handle&& other) noexcept {
-    if (this != &other) {
-        reset();
-        native_ = other.release();
-    }
-    return *this;
-}
-
-Handle::Native Handle::release() {
-    const Native native = native_;
-    native_ = kInvalid;
-    return native;
-}
-
 void Handle::reset() {
     if (valid()) {
         ::CloseHandle(reinterpret_cast<HANDLE>(release()));
