@@ -80,7 +80,7 @@ test('a whitelist ticket goes from the player to the staff desk and into the his
   await s.getByRole('button', { name: 'Envoyer', exact: true }).click();
   await thread(s).getByText(REPLY).waitFor();
   await s.getByLabel('Statut').selectOption('WAITING_PLAYER');
-  await thread(s).getByText(/a passé le ticket en « En attente du joueur »/).waitFor();
+  await thread(s).getByText(/a passé le ticket en «\sEn attente du joueur\s»/).waitFor();
   await s.screenshot({ path: `${artifacts}tickets-desk-fr.png` });
 
   // The player's page follows without a reload, and the note never shows.
@@ -95,7 +95,7 @@ test('a whitelist ticket goes from the player to the staff desk and into the his
 
   await thread(s).getByText('Oui, je serai là à 21 h.').waitFor({ timeout: 10000 });
   await s.getByLabel('Statut').selectOption('RESOLVED');
-  await thread(s).getByText(/a passé le ticket en « Résolu »/).waitFor();
+  await thread(s).getByText(/a passé le ticket en «\sRésolu\s»/).waitFor();
   assert.equal(await p.getByText(NOTE).count(), 0);
 
   await p.getByText('Ce ticket est marqué résolu. Réponds pour le rouvrir si le problème persiste.').waitFor({ timeout: 10000 });
