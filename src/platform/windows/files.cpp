@@ -334,17 +334,7 @@ std::string describe(Error error) {
     default:
         break;
     }
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string described = length > 0 ? windows::narrow(std::wstring_view(text, length)) : std::string();
-    ::LocalFree(text);
-    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' || described.back() == ' ' ||
-                                  described.back() == '.')) {
-        described.pop_back();
-    }
-    return (described.empty() ? "erreur système" : described) + " (erreur Windows " + std::to_string(error) + ")";
+    return windows::error_message(static_cast<unsigned long>(error)) + " (erreur Windows " + std::to_string(error) + ")";
 }
 
 bool is_not_found(Error error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
