@@ -182,8 +182,13 @@ for (const [skin, activeServerSlug] of Object.entries(skins)) {
         const before = (await heading.boundingBox()).y;
         await last.click();
         await page.getByRole('dialog').waitFor({ state: 'detached' });
-        await page.waitForTimeout(800);
-        assert.ok((await heading.boundingBox()).y < before, 'the text scrolled towards the chosen heading');
+        // A smooth scroll: on a loaded machine it can take well over a second to start.
+        let scrolled = false;
+        for (let waited = 0; !scrolled && waited < 8000; waited += 100) {
+          scrolled = (await heading.boundingBox()).y < before;
+          if (!scrolled) await page.waitForTimeout(100);
+        }
+        assert.ok(scrolled, 'the text scrolled towards the chosen heading');
       }
       await page.screenshot({ path: `${artifacts}screens-rules-${skin}-${size.width}.png` });
     });
