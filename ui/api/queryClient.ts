@@ -1,4 +1,5 @@
 import { QueryClient } from '@tanstack/react-query';
+import { failUnloadedReadsWhileOffline } from './unloadedReads';
 
 /** Cache policy shared by every read; features override freshness where they need to. */
 export const cacheDefaults = {
@@ -10,12 +11,14 @@ export const cacheDefaults = {
 } as const;
 
 export function createQueryClient(): QueryClient {
-  return new QueryClient({
+  const client = new QueryClient({
     defaultOptions: {
       queries: { ...cacheDefaults },
       mutations: { retry: false },
     },
   });
+  failUnloadedReadsWhileOffline(client);
+  return client;
 }
 
 /** The interface's result cache; emptied at sign-out by the session. */

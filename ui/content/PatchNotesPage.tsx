@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
 import { useServerList } from '../servers/serverList';
 import { EmptyState } from '../shell/elements/EmptyState';
+import { QueryErrorState } from '../shell/elements/QueryErrorState';
 import { PageHeader } from '../shell/layout/PageHeader';
 import { PatchNoteCard, PatchNoteCardSkeleton } from './PatchNoteCard';
 import { patchNoteQuery, usePatchNotes } from './patchNoteApi';
@@ -53,6 +54,8 @@ export function PatchNotesPage() {
               <PatchNoteCardSkeleton key={index} />
             ))}
           </div>
+        ) : notes.isError && !notes.data ? (
+          <QueryErrorState query={notes} />
         ) : notes.data?.items.length === 0 ? (
           <EmptyState icon={ScrollText} title={t('patchNotes.empty')} />
         ) : notes.data ? (

@@ -58,4 +58,30 @@ describe('service outage during a session', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
     expect(await screen.findByText("Ce serveur n'existe pas ou n'est plus disponible.")).toBeInTheDocument();
   });
+
+  it('shows a page first opened during the outage as unreachable, not loading, and fills it in once the service answers', async () => {
+    let serviceUp = true;
+    const down = () => HttpResponse.error();
+    server.use(
+      http.get(`${apiBaseUrl}/servers`, () => (serviceUp ? HttpResponse.json([serverFixture('s1', 'alpha', 'Alpha')]) : down())),
+      http.get(`${apiBaseUrl}/launcher/appearance`, () => (serviceUp ? HttpResponse.json({ loginImageUrl: null, loginImageFocusX: 50, loginImageFocusY: 50 }) : down())),
+      http.get(`${apiBaseUrl}/patch-notes`, () => (serviceUp ? HttpResponse.json({ items: [], total: 0, page: 1, pageSize: 48 }) : down())),
+    );
+    const { queryClient, router } = renderApp({ entries: ['/servers'] });
+    await screen.findAllByRole('article');
+    serviceUp = false;
+    await act(() => queryClient.refetchQueries());
+    expect(await screen.findByText(offlineTitle)).toBeInTheDocument();
+
+    // Opened while nothing answers: its read waits for the service, and the page says why.
+    await act(() => router.navigate('/patch-notes'));
+    expect(await screen.findByText('Impossible de joindre le serveur Kestrova')).toBeInTheDocument();
+    expect(screen.queryByText('Aucune patch note pour ce filtre.')).toBeNull();
+
+    serviceUp = true;
+    const pageRetry = screen.getAllByRole('button', { name: 'Réessayer' }).find((button) => !screen.getByRole('status').contains(button));
+    await userEvent.click(pageRetry!);
+    expect(await screen.findByText('Aucune patch note pour ce filtre.')).toBeInTheDocument();
+    await waitFor(() => expect(screen.queryByText(offlineTitle)).toBeNull());
+  });
 });

@@ -5,6 +5,7 @@ import type { ComponentType, ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { createMemoryRouter, RouterProvider } from 'react-router-dom';
 import { routes } from '../app/composition';
+import { failUnloadedReadsWhileOffline } from '../api/unloadedReads';
 import type { Me } from '../api/records';
 import { i18n } from '../i18n/translator';
 import { signedOutViewer, ViewerProvider } from '../shell/viewer';
@@ -22,6 +23,7 @@ export function renderApp(options: {
     initialIndex: options.index ?? options.entries.length - 1,
   });
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  failUnloadedReadsWhileOffline(queryClient);
   const viewer = { ...signedOutViewer, me: options.me ?? null };
   const view = render(
     <I18nextProvider i18n={i18n}>

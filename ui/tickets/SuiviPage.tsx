@@ -12,7 +12,9 @@ import { ClearOfRail } from '../shell/theme/themeRegistry';
 import { showToast } from '../shell/toasts/toastStore';
 import { FormField, fieldClass } from './FormField';
 import type { TicketCategory } from './records';
+import { hasUnreadReply, replyMarks } from './replyMarks';
 import { openTicket, useMyTickets, useTicketCategories } from './ticketApi';
+import { UnreadReplyMark } from './UnreadReplyMark';
 import { cutSubject, shownTracking, trackingBody, trackingChip, trackingSlug, villages, type TrackingChip } from './tracking';
 import { useTicketWrite } from './useTicketWrite';
 
@@ -94,6 +96,7 @@ export function SuiviPage() {
   const { t } = useTranslation();
   const { activeServer } = useActiveTheme();
   const tickets = useMyTickets();
+  const seen = replyMarks((state) => state.seen);
   const categories = useTicketCategories();
   const [search, setSearch] = useState('');
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -143,6 +146,7 @@ export function SuiviPage() {
                 return (
                   <Link key={ticket.id} to={`/tickets/${encodeURIComponent(ticket.id)}`} className="flex items-center gap-3 rounded-xl border border-line bg-surface/80 px-4 py-3 hover:border-line-strong">
                     <span className="min-w-0 flex-1 truncate text-[14px] text-ink">{ticket.subject}</span>
+                    {hasUnreadReply(ticket, seen) ? <UnreadReplyMark /> : null}
                     <span className={`rounded-full px-2.5 py-0.5 text-xs font-medium ${chipClass[chip]}`}>{t(`bc.suivi.status.${chip}`)}</span>
                   </Link>
                 );

@@ -6,6 +6,7 @@ import { ServerLogo } from '../shell/elements/ServerLogo';
 import type { TicketSummary } from './records';
 import { hasUnreadReply, replyMarks } from './replyMarks';
 import { StatusBadge } from './StatusBadge';
+import { UnreadReplyMark } from './UnreadReplyMark';
 
 interface TicketRowProps {
   ticket: TicketSummary;
@@ -32,7 +33,7 @@ export function TicketRow({ ticket, to, staff = false, selected = false }: Ticke
         <span className="shrink-0 font-mono text-xs text-ink-faint">#{ticket.number}</span>
         <span className="min-w-0 flex-1 truncate text-[14px] font-medium text-ink">{ticket.subject}</span>
         {staff && ticket.awaitingStaff ? <span title={t('tickets.awaiting')} aria-label={t('tickets.awaiting')} className="size-2 shrink-0 rounded-full bg-danger" /> : null}
-        {unreadReply ? <span role="img" title={t('tickets.unreadReply')} aria-label={t('tickets.unreadReply')} className="size-2 shrink-0 rounded-full bg-accent" /> : null}
+        {unreadReply ? <UnreadReplyMark /> : null}
         <StatusBadge status={ticket.status} />
       </div>
       <div className="mt-1.5 flex min-w-0 items-center gap-2 text-xs text-ink-muted">

@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { apiBaseUrl } from '../config/buildSettings';
 import { renderApp, serverFixture, userWith } from '../test/renderApp';
 import { server } from '../test/server';
+import { uiStore } from '../shell/uiStore';
 import type { Ticket } from './records';
 
 const person = (id: string, displayName: string, isStaff: boolean) => ({ id, username: id, displayName, avatarUrl: null, isStaff });
@@ -120,12 +121,24 @@ describe('ticket page', { timeout: 20_000 }, () => {
 
 // Pages with several round trips run slowly on a loaded machine.
 describe('my tickets', { timeout: 20_000 }, () => {
-  it('marks a ticket with a staff reply until the player opens it', async () => {
-    const { messages: _m, can: _c, ...answered } = ticketFixture({ id: 't1', subject: 'Répondu', awaitingStaff: false, lastActivityAt: '2026-03-03T09:00:00Z' });
-    const { messages: _n, can: _d, ...waiting } = ticketFixture({ id: 't2', number: 1051, subject: 'En attente' });
-    serveTicket(ticketFixture({ id: 't1', subject: 'Répondu', awaitingStaff: false, lastActivityAt: '2026-03-03T09:00:00Z' }));
-    server.use(http.get(`${apiBaseUrl}/tickets`, () => HttpResponse.json([answered, waiting])));
-    const { router } = renderApp({ entries: ['/tickets'] });
+  const tracking = { id: 'c9', slug: 'suivi', name: 'Suivi', description: null, isWhitelist: false };
+  it.each([
+    { list: 'the ticket list', entry: '/tickets', category: undefined, ids: ['t1', 't2'] },
+    { list: 'the tracking list of the themed skin', entry: '/suivi', category: tracking, ids: ['s1', 's2'] },
+  ])('$list marks a ticket with a staff reply until the player opens it', async ({ entry, category, ids }) => {
+    const [answeredId, waitingId] = ids as [string, string];
+    const sameCategory = category ? { category } : {};
+    const answeredTicket = ticketFixture({ ...sameCategory, id: answeredId, subject: 'Répondu', awaitingStaff: false, lastActivityAt: '2026-03-03T09:00:00Z' });
+    const { messages: _m, can: _c, ...answered } = answeredTicket;
+    const { messages: _n, can: _d, ...waiting } = ticketFixture({ ...sameCategory, id: waitingId, number: 1051, subject: 'En attente' });
+    serveTicket(answeredTicket);
+    server.use(
+      http.get(`${apiBaseUrl}/servers`, () => HttpResponse.json([serverFixture('s1', 'origin', 'Origin RP')])),
+      http.get(`${apiBaseUrl}/tickets`, () => HttpResponse.json([answered, waiting])),
+      http.get(`${apiBaseUrl}/tickets/categories`, () => HttpResponse.json([tracking])),
+    );
+    uiStore.setState({ activeServerSlug: category ? 'origin' : null });
+    const { router } = renderApp({ entries: [entry] });
     const mark = "Nouvelle réponse de l'équipe";
     const row = (subject: string) => screen.getByText(subject).closest('a') as HTMLElement;
     await screen.findByText('Répondu');
@@ -133,10 +146,11 @@ describe('my tickets', { timeout: 20_000 }, () => {
     expect(within(row('En attente')).queryByRole('img', { name: mark })).toBeNull();
     await userEvent.click(row('Répondu'));
     await screen.findByText('Bonjour');
-    await router.navigate('/tickets');
+    await router.navigate(entry);
     await screen.findByText('En attente');
     await waitFor(() => expect(row('Répondu')).not.toBeNull());
     expect(within(row('Répondu')).queryByRole('img', { name: mark })).toBeNull();
+    uiStore.setState({ activeServerSlug: null });
   });
 });
 

@@ -1,7 +1,11 @@
 import type { LucideIcon } from 'lucide-react';
 import { CircleAlert, Loader2, RotateCw } from 'lucide-react';
+import { onlineManager } from '@tanstack/react-query';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isForbidden } from '../../api/apiError';
+import { serviceConnectivity } from '../../api/client';
+import { isServiceUnreachable } from '../../api/unloadedReads';
 import { EmptyState } from './EmptyState';
 import { useErrorText } from './ErrorText';
 
@@ -19,15 +23,24 @@ interface QueryErrorStateProps {
   className?: string;
 }
 
-/** Tries a failed read again; spins while it runs. */
+/**
+ * Tries a failed read again; spins while it runs. While the service is unreachable it
+ * asks whether the service answers again: the waiting read then completes by itself.
+ */
 export function RetryButton({ query }: { query: RetryableQuery }) {
   const { t } = useTranslation();
-  const retrying = query.isFetching;
+  const [probing, setProbing] = useState(false);
+  const retrying = query.isFetching || probing;
+  const retry = () => {
+    if (!isServiceUnreachable(query.error) || onlineManager.isOnline()) return void query.refetch();
+    setProbing(true);
+    void serviceConnectivity.retryNow().finally(() => setProbing(false));
+  };
   return (
     <button
       type="button"
       disabled={retrying}
-      onClick={() => void query.refetch()}
+      onClick={retry}
       className="inline-flex h-9 items-center gap-2 rounded-lg border border-line-strong px-3.5 text-[13px] font-medium text-ink transition-colors hover:bg-white/[0.06] disabled:opacity-60"
     >
       {retrying ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <RotateCw aria-hidden className="size-4" />}
