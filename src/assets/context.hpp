@@ -4,6 +4,7 @@
 #pragma once
 
 #include "assets/discovery.hpp"
+#include "config/app_config.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -13,10 +14,8 @@
 
 namespace kestrova::assets {
 
-inline constexpr std::string_view kAppIdentifier = "com.kestrova.launcher";
-
 struct HttpSettings {
-    std::string userAgent = "KestrovaLauncher/0.6.2";
+    std::string userAgent = std::string("KestrovaLauncher/") + config::version;
     long connectTimeoutSeconds = 15;
     // Slower than `stallFloorBytesPerSecond` for `readTimeoutSeconds` is a
     // stall, retried as network trouble: a silent peer and a slow drip alike

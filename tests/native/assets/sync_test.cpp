@@ -124,6 +124,7 @@ TEST_F(Sync, InstallsAPackVerifiesItAndRecordsIt) {
     for (const auto& seen : server.requests()) {
         targets.insert(seen.target);
         EXPECT_EQ(seen.authorization, seen.target == "/manifest" ? "Bearer api-token" : "Bearer download-token");
+        EXPECT_EQ(seen.userAgent, std::string("KestrovaLauncher/") + config::version) << "the build's own version";
     }
     EXPECT_TRUE(targets.count("/main/dir%20one/%C3%A9%2Bx.bin")) << "percent-encoded segments";
     EXPECT_TRUE(targets.count("/main/empty.bin"));

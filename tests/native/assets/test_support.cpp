@@ -112,7 +112,7 @@ void FaultServer::handle(const httplib::Request& request, httplib::Response& res
     std::optional<std::string> content;
     {
         std::lock_guard lock(mutex_);
-        seen_.push_back({request.target, request.get_header_value("Authorization")});
+        seen_.push_back({request.target, request.get_header_value("Authorization"), request.get_header_value("User-Agent")});
         ++counts_[request.path];
         hook = hook_;
         if (auto script = scripts_.find(request.path); script != scripts_.end() && !script->second.empty()) {

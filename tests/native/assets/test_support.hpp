@@ -80,6 +80,7 @@ struct Fault {
 struct SeenRequest {
     std::string target; // as sent, percent-encoding kept
     std::string authorization;
+    std::string userAgent;
 };
 
 class FaultServer {
