@@ -15,12 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scheme handled by opener_probe, which writes the link it was given to a
-// file. Registered machine-wide: Wine looks handlers up there (Windows also
-// finds the current user's).
+// file. Registered machine-wide where the test may (Wine looks handlers up
+// only there), else for the current user (Windows without elevation).
 class OpenedProgram : public testing::Test {
   protected:
     void SetUp() override {
         fs::remove(output_);
+        if (!set(key_, nullptr, L"URL:Kestrova opener probe")) {
+            root_ = HKEY_CURRENT_USER;
+        }
         const std::wstring command = test::quote_argument(test::own_folder() + L"\\opener_probe.exe") + L" " +
                                      test::quote_argument(output_.wstring()) + L" \"%1\"";
         ASSERT_TRUE(set(key_, nullptr, L"URL:Kestrova opener probe"));
@@ -29,12 +32,12 @@ class OpenedProgram : public testing::Test {
     }
 
     void TearDown() override {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, key_.c_str());
+        RegDeleteTreeW(root_, key_.c_str());
         fs::remove(output_);
     }
 
-    static bool set(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-        return RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, REG_SZ, value.c_str(),
+    bool set(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+        return RegSetKeyValueW(root_, key.c_str(), name, REG_SZ, value.c_str(),
                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     }
 
@@ -49,6 +52,7 @@ class OpenedProgram : public testing::Test {
         return text.str();
     }
 
+    HKEY root_ = HKEY_LOCAL_MACHINE;
     const std::wstring key_ = L"Software\\Classes\\kestrova-opener-probe";
     const fs::path output_ = fs::temp_directory_path() / ("kestrova-opened-" + std::to_string(GetCurrentProcessId()));
 };
