@@ -4,6 +4,7 @@
 #include "platform/files.hpp"
 #include "platform/windows/wide_text.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ template <typename T> using ComPtr = std::unique_ptr<T, Releaser>;
 // read PNG icon data) into a 32-bit icon with its alpha.
 HICON icon_from_png(const std::filesystem::path& file) {
     IWICImagingFactory* factory_raw = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory_raw)))) {
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory_raw)))) {
         return nullptr;
     }
     ComPtr<IWICImagingFactory> factory(factory_raw);
@@ -53,9 +55,10 @@ HICON icon_from_png(const std::filesystem::path& file) {
     ComPtr<IWICFormatConverter> converter(converter_raw);
     UINT width = 0;
     UINT height = 0;
-    if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)) ||
-        FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 1024 || height > 1024) {
+    if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 1024 ||
+        height > 1024) {
         return nullptr;
     }
     BITMAPINFO format{};
@@ -71,7 +74,8 @@ HICON icon_from_png(const std::filesystem::path& file) {
         return nullptr;
     }
     HICON icon = nullptr;
-    if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(pixels)))) {
+    if (SUCCEEDED(
+            converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(pixels)))) {
         // The alpha channel decides; the mask only has to exist.
         const std::vector<BYTE> clear(((width + 15) / 16) * 2 * height, 0);
         HBITMAP mask = CreateBitmap(static_cast<int>(width), static_cast<int>(height), 1, 1, clear.data());
@@ -94,7 +98,9 @@ HICON load_png_icon(const std::filesystem::path& file) {
     return icon;
 }
 
-bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_high_surrogate(wchar_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
 
 void run(const std::function<void()>& action) {
     if (action) {
@@ -128,9 +134,8 @@ std::wstring fit_to_buffer(std::string_view text, std::size_t capacity) {
 
 NotifyIconTray::NotifyIconTray(TrayActions actions) : actions_(std::move(actions)) {}
 
-Result<std::unique_ptr<NotifyIconTray>, std::string> NotifyIconTray::create(const std::string& icon_folder,
-                                                                           const std::string& icon_name,
-                                                                           TrayActions actions) {
+Result<std::unique_ptr<NotifyIconTray>, std::string>
+NotifyIconTray::create(const std::string& icon_folder, const std::string& icon_name, TrayActions actions) {
     std::unique_ptr<NotifyIconTray> tray(new NotifyIconTray(std::move(actions)));
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW registration{};
@@ -144,8 +149,9 @@ Result<std::unique_ptr<NotifyIconTray>, std::string> NotifyIconTray::create(cons
     // A top-level window that is never shown, not a message-only one: those
     // miss the broadcast announcing a restarted taskbar, and cannot take the
     // foreground that dismisses the menu when the user clicks elsewhere.
-    tray->window_ = CreateWindowExW(WS_EX_TOOLWINDOW, window_class, windows::widen(config::product_name).c_str(),
-                                    WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, tray.get());
+    tray->window_ =
+        CreateWindowExW(WS_EX_TOOLWINDOW, window_class, windows::widen(config::product_name).c_str(),
+                        WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, tray.get());
     if (tray->window_ == nullptr) {
         return fail("cannot create the tray icon: " + windows::error_message(GetLastError()));
     }
@@ -209,7 +215,8 @@ Result<void, std::string> NotifyIconTray::show_balloon(const std::string& title,
     NOTIFYICONDATAW data = icon_data(NIF_INFO);
     // The shell shows no balloon without a text: a title alone becomes the text.
     const bool title_only = body.empty();
-    copy_into(data.szInfoTitle, fit_to_buffer(title_only ? std::string() : title, std::size(data.szInfoTitle)));
+    copy_into(data.szInfoTitle,
+              fit_to_buffer(title_only ? std::string() : title, std::size(data.szInfoTitle)));
     copy_into(data.szInfo, fit_to_buffer(title_only ? title : body, std::size(data.szInfo)));
     if (data.szInfo[0] == L'\0') {
         return fail(std::string("a notification needs a title or a text"));
@@ -284,8 +291,8 @@ LRESULT CALLBACK NotifyIconTray::window_procedure(HWND window, UINT message, WPA
     return tray->on_message(message, wparam, lparam);
 }
 
-Result<std::unique_ptr<Tray>, std::string> Tray::create(const std::string& icon_folder, const std::string& icon_name,
-                                                        TrayActions actions) {
+Result<std::unique_ptr<Tray>, std::string> Tray::create(const std::string& icon_folder,
+                                                        const std::string& icon_name, TrayActions actions) {
     auto tray = NotifyIconTray::create(icon_folder, icon_name, std::move(actions));
     if (!tray) {
         return fail(std::move(tray.error()));

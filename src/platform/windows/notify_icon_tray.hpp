@@ -20,9 +20,8 @@ class NotifyIconTray final : public Tray {
     static constexpr UINT quit_command = 2;
 
     // On the thread that runs the window's message loop: every action runs there.
-    static Result<std::unique_ptr<NotifyIconTray>, std::string> create(const std::string& icon_folder,
-                                                                      const std::string& icon_name,
-                                                                      TrayActions actions);
+    static Result<std::unique_ptr<NotifyIconTray>, std::string>
+    create(const std::string& icon_folder, const std::string& icon_name, TrayActions actions);
     ~NotifyIconTray() override;
     NotifyIconTray(const NotifyIconTray&) = delete;
     NotifyIconTray& operator=(const NotifyIconTray&) = delete;

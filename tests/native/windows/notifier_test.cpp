@@ -30,7 +30,8 @@ TEST(BalloonNotifier, ShowsFromTheTrayIconAndAClickRunsItsAction) {
     notifier.use(tray->get());
 
     int clicked = 0;
-    auto shown = notifier.show("Notification de test", "Les notifications Kestrova fonctionnent !", [&] { ++clicked; });
+    auto shown = notifier.show("Notification de test", "Les notifications Kestrova fonctionnent !",
+                               [&] { ++clicked; });
     ASSERT_TRUE(shown) << shown.error();
     balloon_clicked((*tray)->window());
     EXPECT_EQ(clicked, 1);

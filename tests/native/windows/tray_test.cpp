@@ -57,7 +57,8 @@ class TrayTest : public testing::Test {
     void TearDown() override { fs::remove_all(folder_); }
 
     std::unique_ptr<NotifyIconTray> create(const char* name = icon_name) {
-        auto tray = NotifyIconTray::create(files::utf8_text(folder_), name, {[this] { ++opened_; }, [this] { ++quit_; }});
+        auto tray = NotifyIconTray::create(files::utf8_text(folder_), name,
+                                           {[this] { ++opened_; }, [this] { ++quit_; }});
         EXPECT_TRUE(tray) << (tray ? "" : tray.error());
         return tray ? std::move(tray).value() : nullptr;
     }
@@ -102,7 +103,8 @@ TEST_F(TrayTest, MenuHoldsOpenAboveQuit) {
         int position;
         UINT command;
         const wchar_t* text;
-    } items[] = {{0, NotifyIconTray::open_command, L"Ouvrir Kestrova"}, {1, NotifyIconTray::quit_command, L"Quitter"}};
+    } items[] = {{0, NotifyIconTray::open_command, L"Ouvrir Kestrova"},
+                 {1, NotifyIconTray::quit_command, L"Quitter"}};
     for (const auto& item : items) {
         wchar_t text[64] = {};
         GetMenuStringW(tray->menu(), static_cast<UINT>(item.position), text, 64, MF_BYPOSITION);
@@ -131,8 +133,9 @@ TEST_F(TrayTest, MenuCommandsRunTheirActionAndOthersNothing) {
 TEST_F(TrayTest, ALeftClickOpensAndOtherMouseEventsDoNothing) {
     auto tray = create();
     ASSERT_TRUE(tray);
-    for (UINT event : std::initializer_list<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
-                       NIN_POPUPOPEN, NIN_POPUPCLOSE, NIN_BALLOONUSERCLICK}) {
+    for (UINT event : std::initializer_list<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                                  WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                                  NIN_POPUPOPEN, NIN_POPUPCLOSE, NIN_BALLOONUSERCLICK}) {
         icon_event(tray->window(), event);
     }
     EXPECT_EQ(opened_, 0);
@@ -221,9 +224,9 @@ TEST(BalloonText, IsCutToItsBufferWithAnEllipsisAndWholeCharacters) {
         std::wstring expected;
     } cases[] = {
         {"Nouvelle réponse", L"Nouvelle réponse"},
-        {std::string(63, 'a'), std::wstring(63, L'a')},                         // fills it exactly
-        {std::string(70, 'a'), std::wstring(62, L'a') + L"\u2026"},              // cut
-        {a61 + "\xF0\x9F\x98\x80" + "b", std::wstring(61, L'a') + L"\u2026"},    // never half a pair
+        {std::string(63, 'a'), std::wstring(63, L'a')},                       // fills it exactly
+        {std::string(70, 'a'), std::wstring(62, L'a') + L"\u2026"},           // cut
+        {a61 + "\xF0\x9F\x98\x80" + "b", std::wstring(61, L'a') + L"\u2026"}, // never half a pair
         {std::string(60, 'a') + "\xF0\x9F\x98\x80" + "bc", std::wstring(60, L'a') + L"\U0001F600\u2026"},
     };
     for (const auto& c : cases) {

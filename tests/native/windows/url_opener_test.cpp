@@ -54,7 +54,8 @@ class OpenedProgram : public testing::Test {
 
     HKEY root_ = HKEY_LOCAL_MACHINE;
     const std::wstring key_ = L"Software\\Classes\\kestrova-opener-probe";
-    const fs::path output_ = fs::temp_directory_path() / ("kestrova-opened-" + std::to_string(GetCurrentProcessId()));
+    const fs::path output_ =
+        fs::temp_directory_path() / ("kestrova-opened-" + std::to_string(GetCurrentProcessId()));
 };
 
 TEST_F(OpenedProgram, GetsTheUrlAsGiven) {
