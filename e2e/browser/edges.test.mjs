@@ -47,6 +47,8 @@ test('an outage shows one notice, keeps the session, and clears when the service
   await page.waitForTimeout(1500);
   assert.equal(await page.getByText(offlineTitle).count(), 1);
   assert.equal(await page.getByText('Impossible de charger ces données.').count(), 0);
+  // The page that never loaded waits for the service instead of loading forever.
+  await page.getByText("Cette page s'affichera dès que le serveur Kestrova répondra.").waitFor();
   assert.equal(await page.locator('li', { hasText: 'Impossible de joindre' }).count(), 0, 'no error toast on top of the notice');
   await page.screenshot({ path: `${artifacts}edges-outage.png` });
 

@@ -59,7 +59,7 @@ describe('service outage during a session', () => {
     expect(await screen.findByText("Ce serveur n'existe pas ou n'est plus disponible.")).toBeInTheDocument();
   });
 
-  it('shows a page first opened during the outage as unreachable, not loading, and fills it in once the service answers', async () => {
+  it('shows a page first opened during the outage as waiting for the service, not loading, and fills it in once the service answers', async () => {
     let serviceUp = true;
     const down = () => HttpResponse.error();
     server.use(
@@ -73,14 +73,14 @@ describe('service outage during a session', () => {
     await act(() => queryClient.refetchQueries());
     expect(await screen.findByText(offlineTitle)).toBeInTheDocument();
 
-    // Opened while nothing answers: its read waits for the service, and the page says why.
+    // Opened while nothing answers: the page waits for the service, and the window's one notice says why.
     await act(() => router.navigate('/patch-notes'));
-    expect(await screen.findByText('Impossible de joindre le serveur Kestrova')).toBeInTheDocument();
+    expect(await screen.findByText("Cette page s'affichera dès que le serveur Kestrova répondra.")).toBeInTheDocument();
     expect(screen.queryByText('Aucune patch note pour ce filtre.')).toBeNull();
+    expect(screen.getAllByRole('button', { name: 'Réessayer' })).toHaveLength(1);
 
     serviceUp = true;
-    const pageRetry = screen.getAllByRole('button', { name: 'Réessayer' }).find((button) => !screen.getByRole('status').contains(button));
-    await userEvent.click(pageRetry!);
+    await userEvent.click(within(screen.getByRole('status')).getByRole('button', { name: 'Réessayer' }));
     expect(await screen.findByText('Aucune patch note pour ce filtre.')).toBeInTheDocument();
     await waitFor(() => expect(screen.queryByText(offlineTitle)).toBeNull());
   });

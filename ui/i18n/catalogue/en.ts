@@ -212,6 +212,7 @@ export const en: CatalogueShape = {
     backHome: "Back to home",
     offlineTitle: "Can't reach the Kestrova server",
     offlineText: "What you see may be out of date. Retrying automatically…",
+    waitingForService: "This page will appear as soon as the Kestrova server answers.",
     stale: "Last known value: the Kestrova server isn't answering.",
   },
   whitelist: {

@@ -210,6 +210,7 @@ export const fr = {
     backHome: "Retour à l'accueil",
     offlineTitle: "Serveur Kestrova injoignable",
     offlineText: "Les informations affichées peuvent dater. Nouvelle tentative automatique…",
+    waitingForService: "Cette page s'affichera dès que le serveur Kestrova répondra.",
     stale: "Dernière valeur connue : le serveur Kestrova ne répond pas.",
   },
   whitelist: {

@@ -1,10 +1,11 @@
 import type { LucideIcon } from 'lucide-react';
-import { CircleAlert, Loader2, RotateCw } from 'lucide-react';
+import { CircleAlert, Loader2, RotateCw, WifiOff } from 'lucide-react';
 import { onlineManager } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isForbidden } from '../../api/apiError';
 import { serviceConnectivity } from '../../api/client';
+import { useServiceReachable } from '../../api/connectivity';
 import { isServiceUnreachable } from '../../api/unloadedReads';
 import { EmptyState } from './EmptyState';
 import { useErrorText } from './ErrorText';
@@ -51,7 +52,14 @@ export function RetryButton({ query }: { query: RetryableQuery }) {
 
 /** A read that failed, with the way to try it again (unless it was refused: asking again would not help). */
 export function QueryErrorState({ query, title, icon = CircleAlert, className }: QueryErrorStateProps) {
+  const { t } = useTranslation();
   const errorText = useErrorText();
+  const reachable = useServiceReachable();
+  // During an outage the window's notice says what is wrong and offers the retry;
+  // a read that never loaded only waits for the service, and fills in by itself.
+  if (!reachable && isServiceUnreachable(query.error)) {
+    return <EmptyState icon={WifiOff} title={t('common.waitingForService')} className={className} />;
+  }
   const action = isForbidden(query.error) ? undefined : <RetryButton query={query} />;
   return <EmptyState icon={icon} title={title ?? errorText(query.error)} className={className} action={action} />;
 }
