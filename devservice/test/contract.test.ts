@@ -36,9 +36,14 @@ const asPlayer = (method: InjectOptions['method'], url: string, payload?: object
 const asStaff = (method: InjectOptions['method'], url: string, payload?: object) => async (service: Service): Promise<InjectOptions> =>
   asPlayer(method, url, payload)(service, await signIn(service, USER_IDS.admin));
 
+/**
+ * An offered slot far enough ahead that its booking can still be moved or cancelled
+ * (the change deadline is a day before the interview), whatever the time of day.
+ */
 async function firstSlot(service: Service, player: Grant, serverId: string): Promise<string> {
   const slots = await service.app.inject({ url: `/whitelist/${serverId}/slots`, headers: authHeader(player.accessToken) });
-  return slots.json()[1].id;
+  const changeable = (slots.json() as { id: string; startsAt: string }[]).filter((slot) => Date.parse(slot.startsAt) > Date.now() + 26 * 3_600_000);
+  return changeable[1]!.id;
 }
 
 /** The player's current application on a server, as the desk lists it. */
