@@ -148,10 +148,10 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
         return fail(bound.error());
     }
 
-    // The artefact goes into a sealed in-memory file and is verified there, after sealing:
-    // a file in the user's folders could be swapped between verification and the
-    // installer reading it, and the installer runs as root.
-    auto file = SealedFile::create("kestrova-update-" + manifest.version.text);
+    // The artefact goes into a sealed file and is verified there, after sealing:
+    // an ordinary file in the user's folders could be swapped between
+    // verification and the installer reading it.
+    auto file = SealedFile::create("kestrova-update-" + manifest.version.text + "-" + file_name_of_url(artefact.url));
     if (!file) {
         return fail(file.error());
     }
