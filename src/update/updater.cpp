@@ -208,7 +208,7 @@ void Updater::cancel(std::uint64_t rid) {
     }
 }
 
-Result<void, std::string> Updater::install(std::uint64_t rid) {
+Result<platform::AfterInstall, std::string> Updater::install(std::uint64_t rid) {
     auto update = pending(rid);
     if (!update) {
         return fail(std::string("mise à jour inconnue ou remplacée par une vérification plus récente"));
@@ -240,7 +240,7 @@ Result<void, std::string> Updater::install(std::uint64_t rid) {
     if (pending_ == update) {
         pending_.reset();
     }
-    return {};
+    return *installed;
 }
 
 } // namespace kestrova::update

@@ -45,7 +45,7 @@ struct RecordingInstaller final : platform::PackageInstaller {
         return compare(*parse_version(version), *parse_version(than)) > 0;
     }
     std::vector<std::pair<std::string, std::string>> named; // file name, signature handed over
-    Result<void, std::string> install(const platform::VerifiedRelease& release) override {
+    Result<platform::AfterInstall, std::string> install(const platform::VerifiedRelease& release) override {
         const std::filesystem::path& artefact = release.artefact;
         const std::string& version = release.version;
         named.emplace_back(release.file_name, release.signature);
@@ -71,7 +71,7 @@ struct RecordingInstaller final : platform::PackageInstaller {
         if (refusal) {
             return fail(*refusal);
         }
-        return {};
+        return platform::AfterInstall::Restart;
     }
 };
 

@@ -5,12 +5,12 @@
 //   --version             prints "kestrova-launcher stand-in"
 //   --vault store|exists  the launcher's credential (exit 0 when present)
 //   anything else         appends the arguments to %TEMP%\kestrova-launcher-starts.txt
-#include <windows.h>
-#include <wincred.h>
-
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <wincred.h>
 
 namespace {
 
