@@ -4,7 +4,7 @@ PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 LAUNCHER := $(BUILD_DIR)/src/kestrova-launcher
 
-.PHONY: all build run test test-native test-desktop test-ui test-devservice test-e2e bench package clean
+.PHONY: all build run test test-native test-desktop test-ui test-devservice test-e2e bench package windows-installer clean
 
 all: build
 
@@ -51,6 +51,17 @@ package:
 	cmake --build --preset $(PACKAGE_PRESET)
 	bash scripts/package-deb.sh build/$(PACKAGE_PRESET) build/packages
 	lintian --fail-on error build/packages/kestrova-launcher_*_amd64.deb
+
+# The Windows installer, cross-built: build/windows-release/KestrovaLauncher-<version>-setup.exe.
+# Takes the same settings as `make package`; WINDOWS_PRESET=windows builds the
+# development one (updates from the stand-in service) in build/windows.
+WINDOWS_PRESET ?= windows-release
+windows-installer:
+	bash scripts/windows-deps.sh
+	cmake --preset $(WINDOWS_PRESET) $(if $(UPDATE_PUBKEY),-DKESTROVA_UPDATE_PUBKEY=$(UPDATE_PUBKEY)) \
+	  $(if $(API_BASE_URL),-DKESTROVA_API_BASE_URL=$(API_BASE_URL)) \
+	  $(if $(UPDATE_FEED_URL),-DKESTROVA_UPDATE_FEED_URL=$(UPDATE_FEED_URL)) >/dev/null
+	cmake --build --preset $(WINDOWS_PRESET) --target windows-installer
 
 clean:
 	rm -rf build

@@ -21,6 +21,8 @@ packages=(
   # the Windows build: cross-compiler, Wine to run its tests, and what the
   # cross-built libraries need to build from their Debian sources
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 libz-mingw-w64-dev autoconf automake libtool
+  # the Windows installer and its icon
+  nsis icoutils
   # interface and stand-in service
   nodejs npm
 )

@@ -68,6 +68,23 @@ describe('launcher release feed', () => {
     assert.equal((await fetch(`${running.url}/launcher/files/kestrova-launcher_0.6.4_amd64.deb`)).status, 404);
   });
 
+  it('offers the Windows installer beside the Debian package, each signed for its own file', async () => {
+    assert.equal((await publish({ version: '0.6.3', windowsInstallerPath: debPath })).status, 200);
+    const { platforms } = await feed();
+    const files = { 'linux-x86_64': 'kestrova-launcher_0.6.3_amd64.deb', 'windows-x86_64': 'KestrovaLauncher-0.6.3-setup.exe' };
+    for (const [target, fileName] of Object.entries(files)) {
+      const entry = platforms[target];
+      assert.equal(entry.url, `${running.url}/launcher/files/${fileName}`);
+      const bytes = Buffer.from(await (await fetch(entry.url)).arrayBuffer());
+      assert.ok(minisignAccepts(bytes, entry.signature, fileName), target);
+      // The trusted comment binds the signature to its file and version.
+      assert.ok(entry.signature.includes(`trusted comment: timestamp:`) && entry.signature.includes(` file:${fileName} version:0.6.3\n`), target);
+    }
+    const windowsOnly = await controlFetch(running, '/launcher-release', { version: '0.6.4', windowsInstallerPath: debPath });
+    assert.equal(windowsOnly.status, 200);
+    assert.deepEqual(Object.keys((await feed()).platforms), ['windows-x86_64']);
+  });
+
   it('publishes the faults a test asks for', async () => {
     await publish({ version: '0.6.3', fault: 'bad-signature' });
     const entry = (await feed()).platforms['linux-x86_64'];
@@ -77,7 +94,8 @@ describe('launcher release feed', () => {
     await publish({ version: '0.6.3', fault: 'missing-platform' });
     const platforms = (await feed()).platforms;
     assert.equal(platforms['linux-x86_64'], undefined);
-    assert.ok(platforms['windows-x86_64']);
+    assert.equal(platforms['windows-x86_64'], undefined);
+    assert.equal(Object.keys(platforms).length, 1);
 
     await publish({ version: '0.6.3', fault: 'endless-body' });
     const endless = await fetch((await feed()).platforms['linux-x86_64'].url);

@@ -38,6 +38,7 @@ Usage:
   kestrova-sync installed-version --server ID --pack NAME [--game-dir DIR]
   kestrova-sync game-dir [CUSTOM]
   kestrova-sync --help
+  kestrova-sync --version
 
 Commands:
   check              list what is missing or different (a dry run); downloads nothing
@@ -83,6 +84,10 @@ std::optional<Arguments> parse_arguments(const std::vector<std::string>& words, 
     Arguments arguments;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        if (word == "--version") {
+            arguments.command = "version";
+            return arguments;
+        }
         if (word == "--help" || word == "-h") {
             arguments.command = "help";
             return arguments;
@@ -240,6 +245,10 @@ int main(int argc, char** argv) {
     if (command == "help" || command.empty()) {
         std::cout << kHelp;
         return command.empty() ? kExitUsage : kExitOk;
+    }
+    if (command == "version") {
+        std::cout << "kestrova-sync " << KESTROVA_VERSION << std::endl;
+        return kExitOk;
     }
     if (command == "check") {
         return run_pack(*arguments, /*dryRun=*/true, /*rereadAll=*/false);

@@ -72,14 +72,20 @@ void ShellOperations::add_update_operations() {
                 channel = std::make_shared<bridge::Channel>(services_.sink, *callback);
             }
             services_.update_worker->submit([updater = services_.updater, rid = *rid, channel, fetch, install,
-                                             respond] {
+                                             respond, exit = hooks_.exit] {
                 Result<void, std::string> result;
                 if (fetch) {
                     result = updater->download(rid, [&channel](const Ordered& event) { channel->send(event); });
                     channel->end();
                 }
                 if (result && install) {
-                    result = updater->install(rid);
+                    auto installed = updater->install(rid);
+                    if (!installed) {
+                        result = fail(installed.error());
+                    } else if (*installed == platform::AfterInstall::EndProcess) {
+                        // The system's installer has taken over and starts the new version.
+                        return exit(0);
+                    }
                 }
                 respond(done(result));
             });

@@ -17,6 +17,12 @@ struct VerifiedRelease {
     std::string signature;          // minisign signature text: a privileged side verifies again
 };
 
+// What the launcher does once an install has succeeded.
+enum class AfterInstall {
+    Restart,    // the new version is in place: start it in place of this process
+    EndProcess, // an installer has taken over and starts the new version: end at once, code 0
+};
+
 class PackageInstaller {
   public:
     virtual ~PackageInstaller() = default;
@@ -31,8 +37,9 @@ class PackageInstaller {
     virtual Result<bool, std::string> is_newer(const std::string& version, const std::string& installed) = 0;
 
     // Never puts an older version in place of a newer one. A failure leaves the
-    // installed launcher as it was and says why.
-    virtual Result<void, std::string> install(const VerifiedRelease& release) = 0;
+    // installed launcher as it was and says why. Ending or restarting the
+    // process is the caller's, as the answer says.
+    virtual Result<AfterInstall, std::string> install(const VerifiedRelease& release) = 0;
 };
 
 } // namespace kestrova::platform

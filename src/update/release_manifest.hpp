@@ -12,7 +12,8 @@
 
 namespace kestrova::update {
 
-inline constexpr const char* platform_target = "linux-x86_64";
+// The feed's key for this system's artefact: "linux-x86_64", "windows-x86_64".
+extern const char* const platform_target;
 
 // Only the keys this program reads are kept: nothing else of the document is
 // held or handed on.

@@ -148,10 +148,10 @@ Result<void, std::string> Updater::download(std::uint64_t rid, const ProgressLis
         return fail(bound.error());
     }
 
-    // The artefact goes into a sealed in-memory file and is verified there, after sealing:
-    // a file in the user's folders could be swapped between verification and the
-    // installer reading it, and the installer runs as root.
-    auto file = SealedFile::create("kestrova-update-" + manifest.version.text);
+    // The artefact goes into a sealed file and is verified there, after sealing:
+    // an ordinary file in the user's folders could be swapped between
+    // verification and the installer reading it.
+    auto file = SealedFile::create("kestrova-update-" + manifest.version.text + "-" + file_name_of_url(artefact.url));
     if (!file) {
         return fail(file.error());
     }
@@ -208,7 +208,7 @@ void Updater::cancel(std::uint64_t rid) {
     }
 }
 
-Result<void, std::string> Updater::install(std::uint64_t rid) {
+Result<platform::AfterInstall, std::string> Updater::install(std::uint64_t rid) {
     auto update = pending(rid);
     if (!update) {
         return fail(std::string("mise à jour inconnue ou remplacée par une vérification plus récente"));
@@ -240,7 +240,7 @@ Result<void, std::string> Updater::install(std::uint64_t rid) {
     if (pending_ == update) {
         pending_.reset();
     }
-    return {};
+    return *installed;
 }
 
 } // namespace kestrova::update

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "platform/package_installer.hpp"
 #include "update/download_cap.hpp"
 #include "update/release_manifest.hpp"
 
@@ -15,10 +16,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-namespace kestrova::platform {
-class PackageInstaller;
-}
 
 namespace kestrova::update {
 
@@ -61,7 +58,8 @@ class Updater {
 
     // Downloads the update's artefact and verifies its signature; it is kept for `install`.
     Result<void, std::string> download(std::uint64_t rid, const ProgressListener& progress);
-    Result<void, std::string> install(std::uint64_t rid);
+    // What the caller does next (restart, or end for the system's installer) when it succeeds.
+    Result<platform::AfterInstall, std::string> install(std::uint64_t rid);
     // Ends the download of `rid` under way, which then fails with download_cancelled_text.
     void cancel(std::uint64_t rid);
 

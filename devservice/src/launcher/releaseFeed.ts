@@ -6,7 +6,11 @@ import { failures } from '../errors.ts';
 
 /** The running launcher's version: the feed offers nothing newer until a test publishes a release. */
 export const SHIPPED_VERSION = '0.6.2';
-export const PLATFORM_TARGET = 'linux-x86_64';
+/** The feed's key of each system's artefact. */
+export const LINUX_TARGET = 'linux-x86_64';
+export const WINDOWS_TARGET = 'windows-x86_64';
+/** Where the 'missing-platform' fault offers a release: a key no launcher reads. */
+const UNREAD_TARGET = 'other-x86_64';
 
 /**
  * What a published release does wrong on purpose: its artefact altered after
@@ -18,18 +22,25 @@ export type ReleaseFault = (typeof releaseFaults)[number];
 export interface ReleaseDraft {
   version: string;
   /** A Debian package of the launcher; served under the name the version gives it. */
-  debPath: string;
+  debPath?: string;
+  /** The launcher's Windows installer; served under the name the version gives it. */
+  windowsInstallerPath?: string;
   notes?: string;
   fault?: ReleaseFault;
+}
+
+interface Artefact {
+  target: string;
+  fileName: string;
+  bytes: Buffer;
+  signature: string;
 }
 
 interface Published {
   version: string;
   notes: string;
   date: string;
-  fileName: string;
-  bytes: Buffer;
-  signature: string;
+  artefacts: Artefact[];
   fault: ReleaseFault;
 }
 
@@ -54,26 +65,27 @@ export class ReleaseFeed {
     if (!existsSync(secretKey)) {
       throw failures.notFound(`Clé de signature de développement absente : ${secretKey}`);
     }
-    if (!existsSync(draft.debPath)) throw failures.notFound(`Paquet introuvable : ${draft.debPath}`);
-    const fileName = `kestrova-launcher_${draft.version}_amd64.deb`;
+    const sources = [
+      { target: LINUX_TARGET, path: draft.debPath, fileName: `kestrova-launcher_${draft.version}_amd64.deb` },
+      { target: WINDOWS_TARGET, path: draft.windowsInstallerPath, fileName: `KestrovaLauncher-${draft.version}-setup.exe` },
+    ].filter((source): source is { target: string; path: string; fileName: string } => source.path !== undefined);
+    if (sources.length === 0) throw failures.notFound('Aucun artefact pour cette version');
+    for (const source of sources) {
+      if (!existsSync(source.path)) throw failures.notFound(`Artefact introuvable : ${source.path}`);
+    }
+    const fault = draft.fault ?? 'none';
     const work = mkdtempSync(join(tmpdir(), 'kestrova-release-'));
     try {
-      const artefact = join(work, fileName);
-      copyFileSync(draft.debPath, artefact);
-      const comment = `timestamp:${Math.floor(Date.parse(this.now()) / 1000)} file:${fileName} version:${draft.version}`;
-      execFileSync('minisign', ['-S', '-s', secretKey, '-m', artefact, '-t', comment], { stdio: 'ignore' });
-      const bytes = readFileSync(artefact);
-      const fault = draft.fault ?? 'none';
-      if (fault === 'bad-signature') bytes[bytes.length - 1] ^= 0xff;
-      this.published = {
-        version: draft.version,
-        notes: draft.notes ?? '',
-        date: this.now(),
-        fileName,
-        bytes,
-        signature: readFileSync(`${artefact}.minisig`, 'utf8'),
-        fault,
-      };
+      const artefacts = sources.map((source) => {
+        const artefact = join(work, source.fileName);
+        copyFileSync(source.path, artefact);
+        const comment = `timestamp:${Math.floor(Date.parse(this.now()) / 1000)} file:${source.fileName} version:${draft.version}`;
+        execFileSync('minisign', ['-S', '-s', secretKey, '-m', artefact, '-t', comment], { stdio: 'ignore' });
+        const bytes = readFileSync(artefact);
+        if (fault === 'bad-signature') bytes[bytes.length - 1] ^= 0xff;
+        return { target: source.target, fileName: source.fileName, bytes, signature: readFileSync(`${artefact}.minisig`, 'utf8') };
+      });
+      this.published = { version: draft.version, notes: draft.notes ?? '', date: this.now(), artefacts, fault };
       return this.published;
     } finally {
       rmSync(work, { recursive: true, force: true });
@@ -84,17 +96,18 @@ export class ReleaseFeed {
   manifest(origin: string): object {
     const release = this.published;
     if (!release) return { version: SHIPPED_VERSION, notes: '', pub_date: this.now(), platforms: {} };
-    const platforms =
-      release.fault === 'missing-platform'
-        ? { 'windows-x86_64': { url: `${origin}/launcher/files/${release.fileName}`, signature: release.signature } }
-        : { [PLATFORM_TARGET]: { url: `${origin}/launcher/files/${release.fileName}`, signature: release.signature } };
+    const platforms: Record<string, { url: string; signature: string }> = {};
+    for (const artefact of release.artefacts) {
+      const target = release.fault === 'missing-platform' ? UNREAD_TARGET : artefact.target;
+      platforms[target] = { url: `${origin}/launcher/files/${artefact.fileName}`, signature: artefact.signature };
+    }
     return { version: release.version, notes: release.notes, pub_date: release.date, platforms };
   }
 
   /** The artefact named `fileName`, or null; `endless` when its body must never end. */
   artefact(fileName: string): { bytes: Buffer; endless: boolean } | null {
-    const release = this.published;
-    if (!release || basename(fileName) !== release.fileName) return null;
-    return { bytes: release.bytes, endless: release.fault === 'endless-body' };
+    const artefact = this.published?.artefacts.find((candidate) => candidate.fileName === basename(fileName));
+    if (!artefact) return null;
+    return { bytes: artefact.bytes, endless: this.published!.fault === 'endless-body' };
   }
 }

@@ -390,11 +390,13 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     schema: {
       body: {
         type: 'object',
-        required: ['version', 'debPath'],
+        required: ['version'],
+        anyOf: [{ required: ['debPath'] }, { required: ['windowsInstallerPath'] }],
         additionalProperties: false,
         properties: {
           version: { type: 'string', pattern: '^[0-9A-Za-z.+-]+$' },
           debPath: { type: 'string', minLength: 1 },
+          windowsInstallerPath: { type: 'string', minLength: 1 },
           notes: { type: 'string' },
           fault: { type: 'string', enum: [...releaseFaults] },
         },
@@ -402,6 +404,10 @@ function controlRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     },
   }, async (request) => {
     const published = ctx.releaseFeed.publish(request.body);
-    return { version: published.version, url: `${ctx.publicUrl()}/launcher/files/${published.fileName}`, fault: published.fault };
+    const urls = Object.fromEntries(
+      published.artefacts.map((artefact) => [artefact.target, `${ctx.publicUrl()}/launcher/files/${artefact.fileName}`]),
+    );
+    const url = Object.values(urls)[0];
+    return { version: published.version, url, urls, fault: published.fault };
   });
 }

@@ -153,17 +153,22 @@ Result<bool, std::string> DpkgInstaller::is_newer(const std::string& version, co
     return dpkg_newer(version, installed);
 }
 
-Result<void, std::string> DpkgInstaller::install(const VerifiedRelease& release) {
+Result<AfterInstall, std::string> DpkgInstaller::install(const VerifiedRelease& release) {
+    Result<void, std::string> installed;
     if (!privileges_.root) {
-        return run_helper(privileges_, release);
+        installed = run_helper(privileges_, release);
+    } else {
+        const int package = ::open(release.artefact.c_str(), O_RDONLY | O_CLOEXEC);
+        if (package < 0) {
+            return fail(std::string("installation impossible : paquet vérifié illisible"));
+        }
+        installed = as_root_(package, release);
+        ::close(package);
     }
-    const int package = ::open(release.artefact.c_str(), O_RDONLY | O_CLOEXEC);
-    if (package < 0) {
-        return fail(std::string("installation impossible : paquet vérifié illisible"));
+    if (!installed) {
+        return fail(installed.error());
     }
-    auto installed = as_root_(package, release);
-    ::close(package);
-    return installed;
+    return AfterInstall::Restart;
 }
 
 Result<void, std::string> install_package_as_root(const std::filesystem::path& package, const std::string& version) {

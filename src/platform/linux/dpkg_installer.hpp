@@ -31,7 +31,7 @@ class DpkgInstaller final : public PackageInstaller {
     Result<std::optional<std::string>, std::string> installed_version() override;
     // dpkg's own ordering (dpkg --compare-versions).
     Result<bool, std::string> is_newer(const std::string& version, const std::string& installed) override;
-    Result<void, std::string> install(const VerifiedRelease& release) override;
+    Result<AfterInstall, std::string> install(const VerifiedRelease& release) override;
 
   private:
     RootInstall as_root_;

@@ -7,14 +7,23 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// This system's key in the feed, and another system's.
+std::string here() {
+    return platform_target;
+}
+std::string other() {
+    return here() == "linux-x86_64" ? "windows-x86_64" : "linux-x86_64";
+}
+
 Json good_manifest() {
     return Json{{"version", "0.6.3"},
                 {"notes", "Corrections"},
                 {"pub_date", "2026-12-16T21:00:00Z"},
                 {"platforms",
-                 {{"linux-x86_64", {{"url", "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb"},
-                                    {"signature", "untrusted comment: …"}}},
-                  {"windows-x86_64", {{"url", "https://dl.example/x.msi"}, {"signature", "s"}}}}}};
+                 {{here(),
+                   {{"url", "https://dl.example/launcher/kestrova-launcher_0.6.3_amd64.deb"},
+                    {"signature", "untrusted comment: …"}}},
+                  {other(), {{"url", "https://dl.example/x.msi"}, {"signature", "s"}}}}}};
 }
 
 TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
@@ -25,7 +34,7 @@ TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
     EXPECT_EQ(manifest->pub_date, "2026-12-16T21:00:00Z");
     // Only what is read is kept: the other platform's entry and unknown keys are gone.
     Json kept = good_manifest();
-    kept["platforms"].erase("windows-x86_64");
+    kept["platforms"].erase(other());
     EXPECT_EQ(manifest_json(*manifest), kept);
     auto artefact = artefact_for(*manifest, false);
     ASSERT_TRUE(artefact) << artefact.error();
@@ -44,7 +53,7 @@ TEST(ReleaseManifest, ReadsTheEntryOfThisPlatform) {
 struct Fault {
     const char* name;
     std::function<void(Json&)> change;
-    const char* reason;
+    std::string reason;
 };
 
 TEST(ReleaseManifest, RefusesEachFault) {
@@ -57,13 +66,13 @@ TEST(ReleaseManifest, RefusesEachFault) {
         {"impossible date", [](Json& m) { m["pub_date"] = "2026-02-30T10:00:00Z"; }, "date"},
         {"date without zone", [](Json& m) { m["pub_date"] = "2026-12-16T21:00:00"; }, "date"},
         {"no platforms", [](Json& m) { m.erase("platforms"); }, "platforms"},
-        {"no entry for this platform", [](Json& m) { m["platforms"].erase("linux-x86_64"); }, "linux-x86_64"},
-        {"no url", [](Json& m) { m["platforms"]["linux-x86_64"].erase("url"); }, "url"},
-        {"plain http artefact", [](Json& m) { m["platforms"]["linux-x86_64"]["url"] = "http://dl.example/a.deb"; },
+        {"no entry for this platform", [](Json& m) { m["platforms"].erase(here()); }, here()},
+        {"no url", [](Json& m) { m["platforms"][here()].erase("url"); }, "url"},
+        {"plain http artefact", [](Json& m) { m["platforms"][here()]["url"] = "http://dl.example/a.deb"; },
          "https"},
-        {"url naming no file", [](Json& m) { m["platforms"]["linux-x86_64"]["url"] = "https://dl.example/"; },
+        {"url naming no file", [](Json& m) { m["platforms"][here()]["url"] = "https://dl.example/"; },
          "aucun fichier"},
-        {"empty signature", [](Json& m) { m["platforms"]["linux-x86_64"]["signature"] = ""; }, "signature"},
+        {"empty signature", [](Json& m) { m["platforms"][here()]["signature"] = ""; }, "signature"},
     };
     for (const auto& fault : faults) {
         Json manifest = good_manifest();
@@ -85,12 +94,12 @@ TEST(ReleaseManifest, RefusesEachFault) {
 TEST(ReleaseManifest, KeepsNothingButTheKeysItReads) {
     Json manifest = good_manifest();
     manifest["extra"] = Json{{"big", std::string(1000, 'x')}};
-    manifest["platforms"]["linux-x86_64"]["extra"] = Json::array({1, 2, 3});
+    manifest["platforms"][here()]["extra"] = Json::array({1, 2, 3});
     auto decoded = decode_release_manifest(manifest.dump());
     ASSERT_TRUE(decoded) << decoded.error();
     const Json kept = manifest_json(*decoded);
     EXPECT_FALSE(kept.contains("extra"));
-    EXPECT_EQ(kept["platforms"]["linux-x86_64"].size(), 2u);
+    EXPECT_EQ(kept["platforms"][here()].size(), 2u);
 }
 
 TEST(ReleaseManifest, RefusesDeepNestingBeforeParsing) {
@@ -126,9 +135,9 @@ TEST(ReleaseManifest, RefusesDeepNestingBeforeParsing) {
 
 TEST(ReleaseManifest, PlainHttpArtefactsOnlyWhenAllowed) {
     Json manifest = good_manifest();
-    manifest["platforms"]["linux-x86_64"]["url"] = "http://localhost:3000/launcher/files/a.deb";
+    manifest["platforms"][here()]["url"] = "http://localhost:3000/launcher/files/a.deb";
     EXPECT_TRUE(artefact_for(*decode_release_manifest(manifest.dump()), true));
-    manifest["platforms"]["linux-x86_64"]["url"] = "file:///tmp/a.deb";
+    manifest["platforms"][here()]["url"] = "file:///tmp/a.deb";
     EXPECT_FALSE(artefact_for(*decode_release_manifest(manifest.dump()), true));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/package_installer.hpp"
 #include "update/feed_client.hpp"
+#include "update/held_updates.hpp"
 #include "update/updater.hpp"
 
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <httplib.h>
 #include <iterator>
 #include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace kestrova::update {
@@ -24,7 +24,7 @@ std::string fixture(const char* name) {
 std::string gzip(const std::string& data) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, data.size()) + 32, '\0');
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -45,27 +45,33 @@ struct RecordingInstaller final : platform::PackageInstaller {
         return compare(*parse_version(version), *parse_version(than)) > 0;
     }
     std::vector<std::pair<std::string, std::string>> named; // file name, signature handed over
-    Result<void, std::string> install(const platform::VerifiedRelease& release) override {
+    Result<platform::AfterInstall, std::string> install(const platform::VerifiedRelease& release) override {
         const std::filesystem::path& artefact = release.artefact;
         const std::string& version = release.version;
         named.emplace_back(release.file_name, release.signature);
         // What another process of the user could try between verification and installation.
-        if (std::ofstream out(artefact, std::ios::binary | std::ios::in | std::ios::out); out && out.write("X", 1).flush()) {
+        if (std::ofstream out(artefact, std::ios::binary | std::ios::in | std::ios::out);
+            out && out.write("X", 1).flush()) {
             alterations.push_back("overwritten");
         }
         if (std::ofstream out(artefact, std::ios::binary | std::ios::app); out && out.write("X", 1).flush()) {
             alterations.push_back("appended to");
         }
-        if (::truncate(artefact.c_str(), 0) == 0) {
+        std::error_code ec;
+        std::filesystem::resize_file(artefact, 0, ec);
+        if (!ec) {
             alterations.push_back("truncated");
         }
+        if (std::filesystem::remove(artefact, ec)) {
+            alterations.push_back("removed");
+        }
         std::ifstream in(artefact, std::ios::binary);
-        installs.emplace_back(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                              version);
+        installs.emplace_back(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), version);
         if (refusal) {
             return fail(*refusal);
         }
-        return {};
+        return platform::AfterInstall::Restart;
     }
 };
 
@@ -82,17 +88,19 @@ class Feed {
             ++artefact_requests_;
             if (trickle_) {
                 // A few bytes now and then: never stalled, never done.
-                res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                res.set_chunked_content_provider("application/octet-stream", [](std::size_t,
+                                                                                httplib::DataSink& sink) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     return sink.write("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", 64);
                 });
                 return;
             }
             if (endless_) {
-                res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
-                    static const std::string block(16 * 1024, 'x');
-                    return sink.write(block.data(), block.size());
-                });
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [](std::size_t, httplib::DataSink& sink) {
+                                                     static const std::string block(16 * 1024, 'x');
+                                                     return sink.write(block.data(), block.size());
+                                                 });
                 return;
             }
             // As a compressing proxy would: gzip whenever the client accepts it.
@@ -114,14 +122,18 @@ class Feed {
         thread_.join();
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
-    void offer(const std::string& version, const std::string& signature, std::string artefact = fixture("artefact.deb"),
-               bool endless = false, const std::string& target = "linux-x86_64") {
-        Ordered manifest{{"version", version},
-                         {"notes", "Corrections"},
-                         {"pub_date", "2026-12-16T21:00:00Z"},
-                         {"platforms", {{target, {{"url", url("/files/artefact.deb")}, {"signature", signature}}}}}};
+    void offer(const std::string& version, const std::string& signature,
+               std::string artefact = fixture("artefact.deb"), bool endless = false,
+               const std::string& target = platform_target) {
+        Ordered manifest{
+            {"version", version},
+            {"notes", "Corrections"},
+            {"pub_date", "2026-12-16T21:00:00Z"},
+            {"platforms", {{target, {{"url", url("/files/artefact.deb")}, {"signature", signature}}}}}};
         std::lock_guard lock(mutex_);
         manifest_ = manifest.dump();
         artefact_ = std::move(artefact);
@@ -164,15 +176,7 @@ class UpdaterTest : public ::testing::Test {
         return record && *record ? (*record)->rid : 0;
     }
     // No downloaded package is still held once an update is installed or given up.
-    static bool nothing_left() {
-        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-            std::error_code ec;
-            if (std::filesystem::read_symlink(fd.path(), ec).string().find("kestrova-update") != std::string::npos) {
-                return false;
-            }
-        }
-        return true;
-    }
+    static bool nothing_left() { return !update_files_held(); }
 
     Feed feed_;
     RecordingInstaller installer_;
@@ -192,12 +196,13 @@ TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
         EXPECT_EQ(json["version"], "0.6.3");
         EXPECT_EQ(json["date"], "2026-12-16T21:00:00Z");
         EXPECT_EQ(json["body"], "Corrections");
-        EXPECT_EQ(json["rawJson"]["platforms"]["linux-x86_64"]["signature"], fixture(signature));
+        EXPECT_EQ(json["rawJson"]["platforms"][platform_target]["signature"], fixture(signature));
 
         events_.clear();
         ASSERT_TRUE(updater.download((*record)->rid, listener_)) << signature;
         ASSERT_GE(events_.size(), 3U);
-        EXPECT_EQ(events_.front(), (Ordered{{"event", "Started"}, {"data", {{"contentLength", artefact.size()}}}}));
+        EXPECT_EQ(events_.front(),
+                  (Ordered{{"event", "Started"}, {"data", {{"contentLength", artefact.size()}}}}));
         EXPECT_EQ(events_.back(), (Ordered{{"event", "Finished"}}));
         std::uint64_t total = 0;
         for (std::size_t i = 1; i + 1 < events_.size(); ++i) {
@@ -212,7 +217,8 @@ TEST_F(UpdaterTest, FindsDownloadsVerifiesAndInstallsANewerRelease) {
         EXPECT_EQ(installer_.installs.back().second, "0.6.3");
         // What the privileged side needs to verify the package again.
         EXPECT_EQ(installer_.named.back(), std::make_pair(std::string("artefact.deb"), fixture(signature)));
-        EXPECT_TRUE(installer_.alterations.empty()) << "the verified package was " << installer_.alterations.front();
+        EXPECT_TRUE(installer_.alterations.empty())
+            << "the verified package was " << installer_.alterations.front();
         EXPECT_TRUE(nothing_left());
         EXPECT_FALSE(updater.install((*record)->rid)) << "an installed update is released";
     }
@@ -265,7 +271,8 @@ struct Refusal {
 TEST_F(UpdaterTest, InstallsNothingThatFailsVerification) {
     const std::string artefact = fixture("artefact.deb");
     const Refusal cases[] = {
-        {"altered artefact", "0.6.3", fixture("prehashed.minisig"), artefact + "!", true, "ne correspond pas"},
+        {"altered artefact", "0.6.3", fixture("prehashed.minisig"), artefact + "!", true,
+         "ne correspond pas"},
         {"another key", "0.6.3", fixture("other-key.minisig"), artefact, false, "autre clé"},
         {"signature made for another version", "0.6.4", fixture("prehashed.minisig"), artefact, false,
          "autre version"},
@@ -278,7 +285,8 @@ TEST_F(UpdaterTest, InstallsNothingThatFailsVerification) {
         auto rid = found(updater);
         auto downloaded = updater.download(rid, listener_);
         ASSERT_FALSE(downloaded) << c.name;
-        EXPECT_NE(downloaded.error().find(c.reason), std::string::npos) << c.name << ": " << downloaded.error();
+        EXPECT_NE(downloaded.error().find(c.reason), std::string::npos)
+            << c.name << ": " << downloaded.error();
         EXPECT_EQ(feed_.artefact_requests() > requests_before, c.fetched) << c.name;
         EXPECT_FALSE(updater.install(rid)) << c.name;
         EXPECT_TRUE(installer_.installs.empty()) << c.name;
@@ -304,7 +312,8 @@ TEST_F(UpdaterTest, AsksForThePackageUncompressed) {
     auto rid = found(updater);
     auto downloaded = updater.download(rid, listener_);
     ASSERT_TRUE(downloaded) << downloaded.error();
-    EXPECT_EQ(events_.front(), (Ordered{{"event", "Started"}, {"data", {{"contentLength", fixture("artefact.deb").size()}}}}));
+    EXPECT_EQ(events_.front(),
+              (Ordered{{"event", "Started"}, {"data", {{"contentLength", fixture("artefact.deb").size()}}}}));
     ASSERT_TRUE(updater.install(rid));
     EXPECT_EQ(installer_.installs.back().first, fixture("artefact.deb"));
 }
@@ -368,8 +377,10 @@ TEST_F(UpdaterTest, ANewCheckReleasesTheEarlierUpdate) {
 }
 
 TEST_F(UpdaterTest, NeedsAnEntryForThisPlatformOnlyWhenSomethingNewerIsOffered) {
+    const std::string other_platform =
+        std::string(platform_target) == "linux-x86_64" ? "windows-x86_64" : "linux-x86_64";
     for (const char* version : {"0.6.2", "0.6.3"}) {
-        feed_.offer(version, fixture("prehashed.minisig"), fixture("artefact.deb"), false, "windows-x86_64");
+        feed_.offer(version, fixture("prehashed.minisig"), fixture("artefact.deb"), false, other_platform);
         Updater updater(settings(), installer_);
         auto record = updater.check(std::chrono::milliseconds(15000));
         if (std::string(version) == "0.6.2") {
@@ -377,7 +388,7 @@ TEST_F(UpdaterTest, NeedsAnEntryForThisPlatformOnlyWhenSomethingNewerIsOffered) 
             EXPECT_FALSE(*record);
         } else {
             ASSERT_FALSE(record);
-            EXPECT_NE(record.error().find("linux-x86_64"), std::string::npos) << record.error();
+            EXPECT_NE(record.error().find(platform_target), std::string::npos) << record.error();
         }
     }
 }

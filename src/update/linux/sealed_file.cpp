@@ -17,35 +17,33 @@ std::string failure(const char* what) {
 
 } // namespace
 
+struct SealedFile::State {
+    int fd = -1;
+    ~State() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
 Result<SealedFile, std::string> SealedFile::create(const std::string& name) {
     const int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         return fail(failure("mémoire pour la mise à jour indisponible"));
     }
-    return SealedFile(fd);
+    auto state = std::make_unique<State>();
+    state->fd = fd;
+    return SealedFile(std::move(state));
 }
 
-SealedFile::SealedFile(SealedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-SealedFile& SealedFile::operator=(SealedFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-SealedFile::~SealedFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+SealedFile::SealedFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SealedFile::SealedFile(SealedFile&& other) noexcept = default;
+SealedFile& SealedFile::operator=(SealedFile&& other) noexcept = default;
+SealedFile::~SealedFile() = default;
 
 Result<void, std::string> SealedFile::append(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(state_->fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -58,16 +56,17 @@ Result<void, std::string> SealedFile::append(std::span<const std::uint8_t> bytes
 }
 
 Result<void, std::string> SealedFile::seal() {
-    if (::fcntl(fd_, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+    if (::fcntl(state_->fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
         return fail(failure("téléchargement impossible à verrouiller"));
     }
     return {};
 }
 
-Result<void, std::string> SealedFile::read(const std::function<void(std::span<const std::uint8_t>)>& piece) const {
+Result<void, std::string>
+SealedFile::read(const std::function<void(std::span<const std::uint8_t>)>& piece) const {
     std::array<std::uint8_t, 64 * 1024> buffer{};
     for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), offset);
+        const ssize_t got = ::pread(state_->fd, buffer.data(), buffer.size(), offset);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -83,7 +82,7 @@ Result<void, std::string> SealedFile::read(const std::function<void(std::span<co
 }
 
 std::filesystem::path SealedFile::path() const {
-    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_);
+    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(state_->fd);
 }
 
 } // namespace kestrova::update

@@ -1,0 +1,7 @@
+#include "update/release_manifest.hpp"
+
+namespace kestrova::update {
+
+const char* const platform_target = "linux-x86_64";
+
+} // namespace kestrova::update
