@@ -46,6 +46,7 @@ key=$( (echo "$versions"; cat "$0") | sha256sum | cut -c1-16)
 cached=$cache_root/$key
 
 if [ "$(cat "$prefix/.stamp" 2>/dev/null)" = "$key" ]; then
+  bash "$root/scripts/webview2-sdk.sh" "$prefix/webview2"
   exit 0
 fi
 
@@ -117,3 +118,5 @@ if [ ! -f "$cached/.stamp" ]; then
 fi
 
 rm -rf "$prefix" && mkdir -p "$(dirname "$prefix")" && cp -r "$cached" "$prefix"
+# The WebView2 SDK (headers and loader of the launcher window), restored beside the libraries.
+bash "$root/scripts/webview2-sdk.sh" "$prefix/webview2"
