@@ -166,7 +166,10 @@ WebHost::WebHost(const WebHostOptions& options)
     // top frame only: page scripts cannot hook them, and other frames have no
     // way to post at all.
     auto page = bridge::page_script(config_.window.label);
-    auto relay = bridge::relay_script(options.bridge_key);
+    auto relay = bridge::relay_script(options.bridge_key,
+                                      std::string("  const handler = window.webkit.messageHandlers.") +
+                                          bridge::message_handler_name +
+                                          ";\n  const send = (text) => handler.postMessage(text);");
     for (WebKitUserScript* user_script :
          {webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
