@@ -46,6 +46,30 @@ if(WIN32)
   target_include_directories(kestrova_simdjson SYSTEM PUBLIC ${prefix}/src)
   add_library(simdjson::simdjson ALIAS kestrova_simdjson)
   set(KESTROVA_SYSTEM_LIBRARIES bcrypt shell32 ole32 advapi32 user32)
+
+  # The WebView2 SDK, restored (never committed) by scripts/webview2-sdk.sh;
+  # configuring restores it when the folder lacks it. Its loader is the DLL
+  # beside the executable: the static loader, built by MSVC, defines the SDK's
+  # interface ids a second time for mingw-w64's linker.
+  file(READ ${CMAKE_SOURCE_DIR}/cmake/webview2/webview2-sdk.csproj webview2_project)
+  string(REGEX MATCH "Include=\"Microsoft.Web.WebView2\" Version=\"\\[([^]]+)\\]\"" webview2_match
+         "${webview2_project}")
+  set(webview2_sdk ${prefix}/webview2/microsoft.web.webview2/${CMAKE_MATCH_1}/build/native)
+  if(NOT EXISTS ${webview2_sdk}/include/WebView2.h)
+    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/webview2-sdk.sh ${prefix}/webview2
+                    RESULT_VARIABLE webview2_status)
+    if(NOT webview2_status EQUAL 0 OR NOT EXISTS ${webview2_sdk}/include/WebView2.h)
+      message(FATAL_ERROR "The WebView2 SDK could not be restored into ${prefix}/webview2")
+    endif()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/webview2/webview2-sdk.csproj)
+  add_library(ext::webview2 INTERFACE IMPORTED GLOBAL)
+  target_include_directories(ext::webview2 SYSTEM INTERFACE ${webview2_sdk}/include
+                             ${CMAKE_SOURCE_DIR}/cmake/webview2/compat)
+  target_link_libraries(ext::webview2 INTERFACE ${webview2_sdk}/x64/WebView2Loader.dll.lib ole32 oleaut32 user32)
+  # The SDK header's MSVC pragmas mean nothing to GCC.
+  target_compile_options(ext::webview2 INTERFACE -Wno-unknown-pragmas)
+  set(KESTROVA_WEBVIEW2_LOADER ${webview2_sdk}/x64/WebView2Loader.dll CACHE INTERNAL "")
   unset(prefix)
 else()
   set(KESTROVA_SYSTEM linux)

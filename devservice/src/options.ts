@@ -41,6 +41,8 @@ export interface ServiceOptions {
 }
 
 export const APP_ORIGIN = 'app://localhost';
+/** The launcher's interface origin on Windows (WebView2 serves it under a name that never resolves). */
+export const WINDOWS_APP_ORIGIN = 'https://kestrova.invalid';
 export const WEB_DEV_ORIGIN = 'http://localhost:1420';
 export const WEB_PREVIEW_ORIGIN = 'http://localhost:4173';
 
@@ -50,7 +52,7 @@ export function defaultOptions(): ServiceOptions {
     host: 'localhost',
     testControl: false,
     webOrigin: WEB_DEV_ORIGIN,
-    allowedOrigins: [APP_ORIGIN, WEB_DEV_ORIGIN, WEB_PREVIEW_ORIGIN],
+    allowedOrigins: [APP_ORIGIN, WINDOWS_APP_ORIGIN, WEB_DEV_ORIGIN, WEB_PREVIEW_ORIGIN],
     packSizeFactor: 1,
     accessTokenTtlSeconds: 900,
     refreshTokenTtlSeconds: 30 * 24 * 3600,

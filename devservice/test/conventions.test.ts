@@ -66,7 +66,7 @@ describe('error bodies', () => {
 });
 
 describe('cross-origin calls', () => {
-  const allowed = ['app://localhost', 'http://localhost:1420', 'http://localhost:4173'];
+  const allowed = ['app://localhost', 'https://kestrova.invalid', 'http://localhost:1420', 'http://localhost:4173'];
 
   it('answers preflights and calls from the launcher and the web interface', async () => {
     const service = newService();
@@ -89,7 +89,7 @@ describe('cross-origin calls', () => {
 
   it('grants nothing to other origins', async () => {
     const service = newService();
-    for (const origin of ['http://localhost:5173', 'https://evil.example', 'app://localhost.evil', 'null']) {
+    for (const origin of ['http://localhost:5173', 'https://evil.example', 'app://localhost.evil', 'https://kestrova.invalid.evil.example', 'null']) {
       const preflight = await service.app.inject({
         method: 'OPTIONS',
         url: '/auth/token',

@@ -12,10 +12,11 @@ inline constexpr const char* version = build_settings::project_version;
 inline constexpr const char* identifier = "com.kestrova.launcher";
 inline constexpr const char* url_scheme = "kestrova";
 
-// The origin the embedded interface is served from. Local storage is keyed by
-// it: changing it would lose every player's stored preferences.
-inline constexpr const char* app_scheme = "app";
-inline constexpr const char* app_origin = "app://localhost";
+// The origin the embedded interface is served from (each system's web view
+// has its own form). Local storage is keyed by it: changing it would lose
+// every player's stored preferences.
+inline constexpr const char* app_scheme = build_settings::app_scheme;
+inline constexpr const char* app_origin = build_settings::app_origin;
 
 struct WindowConfig {
     std::string label = "main";

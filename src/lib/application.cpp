@@ -219,8 +219,10 @@ class Application {
             launcher_->operations().set_current_deep_link(*url);
         }
 
-        if (auto position = load_window_position(window_state_path(), config_.window.label)) {
-            launcher_->window().move_to(*position);
+        if (auto file = window_state_path()) {
+            if (auto position = load_window_position(*file, config_.window.label)) {
+                launcher_->window().move_to(*position);
+            }
         }
 
         // Setup: scheme registration, tray, fit to the screen, hidden start.
@@ -248,8 +250,9 @@ class Application {
 
     void save_window_state() {
         if (launcher_) {
-            if (auto position = launcher_->window().last_position()) {
-                (void)save_window_position(window_state_path(), config_.window.label, *position);
+            auto file = window_state_path();
+            if (auto position = launcher_->window().last_position(); position && file) {
+                (void)save_window_position(*file, config_.window.label, *position);
             }
         }
     }

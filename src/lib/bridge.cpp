@@ -5,10 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cerrno>
-#include <cstring>
-#include <openssl/crypto.h>
-#include <sys/random.h>
+#include <sodium.h>
 
 namespace kestrova::bridge {
 
@@ -19,7 +16,7 @@ namespace {
 // Constant time over the key's length: the time of a refusal tells nothing
 // about how much of a guess was right.
 bool same_key(const std::string& given, const std::string& key) {
-    return given.size() == key.size() && CRYPTO_memcmp(given.data(), key.data(), key.size()) == 0;
+    return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 
 } // namespace
@@ -56,15 +53,13 @@ void Bridge::handle(std::string_view message, bool from_content_origin, Responde
 }
 
 Result<std::string, std::string> draw_bridge_key() {
-    std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0 && errno != EINTR) {
-            return fail(std::string("system random source unavailable: ") + std::strerror(errno));
-        }
-        filled += got > 0 ? static_cast<std::size_t>(got) : 0;
+    // libsodium draws from the system's generator (getrandom, or the Windows
+    // one); initialising it is what can fail.
+    if (sodium_init() < 0) {
+        return fail(std::string("system random source unavailable"));
     }
+    std::array<std::uint8_t, 16> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
     return *config::z85_encode(bytes);
 }
 

@@ -4,12 +4,17 @@
 
 #include "lib/own_commands.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kestrova::bridge {
 
 inline constexpr const char* invalid_key_text = "Invalid bridge key";
+
+// What a web view host hands each page call to: the message text, whether the
+// view still shows the interface, and the one reply.
+using CallHandler = std::function<void(std::string_view, bool, Responder)>;
 
 std::string not_allowed(std::string_view name);
 

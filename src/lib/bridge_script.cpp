@@ -13,11 +13,11 @@ std::string js_string(std::string_view text) { return nlohmann::json(text).dump(
 
 } // namespace
 
-std::string relay_script(std::string_view key) {
+std::string relay_script(std::string_view key, std::string_view transport) {
     return R"JS((() => {
   'use strict';
   const key = )JS" + js_string(key) + R"JS(;
-  const handler = window.webkit.messageHandlers.)JS" + message_handler_name + R"JS(;
+)JS" + std::string(transport) + R"JS(
   document.addEventListener()JS" + js_string(call_event) + R"JS(, (event) => {
     const detail = event.detail;
     if (typeof detail !== 'string') return;
@@ -27,7 +27,7 @@ std::string relay_script(std::string_view key) {
     const [id, cmd, args] = call;
     const answer = (text) => document.dispatchEvent(
       new CustomEvent()JS" + js_string(reply_event) + R"JS(, { detail: JSON.stringify([id, text]) }));
-    handler.postMessage(JSON.stringify({ key, cmd, args })).then(
+    send(JSON.stringify({ key, cmd, args })).then(
       answer, (error) => answer(JSON.stringify({ ok: false, error: String(error) })));
   });
 })();

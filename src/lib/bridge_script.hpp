@@ -19,7 +19,9 @@ inline constexpr const char* message_handler_name = "kestrova";
 inline constexpr const char* relay_world_name = "kestrova-bridge";
 
 std::string page_script(std::string_view window_label);
-std::string relay_script(std::string_view key);
+// `transport` is the web view's own part: script defining `send(text)`, which
+// posts a call's text to native code and returns a promise of the reply text.
+std::string relay_script(std::string_view key, std::string_view transport);
 
 // One script that hands a batch of payloads to their page callbacks, in order.
 std::string delivery_script(const std::vector<std::pair<std::uint64_t, nlohmann::ordered_json>>& batch);

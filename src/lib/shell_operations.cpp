@@ -131,8 +131,10 @@ ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& even
         respond(Ordered(nullptr));
     };
     handlers_["window-state:restore-state"] = [this](const json&, const bridge::Responder& respond) {
-        if (auto position = load_window_position(window_state_path(), "main")) {
-            window_.move_to(*position);
+        if (auto file = window_state_path()) {
+            if (auto position = load_window_position(*file, "main")) {
+                window_.move_to(*position);
+            }
         }
         respond(Ordered(nullptr));
     };

@@ -1,9 +1,9 @@
 #include "lib/web_host.hpp"
 
-#include "config/security_policy.hpp"
 #include "config/url_rules.hpp"
 #include "lib/bridge.hpp"
 #include "lib/bridge_script.hpp"
+#include "lib/web_content.hpp"
 #include "platform/notifier.hpp"
 
 #include <atomic>
@@ -108,17 +108,6 @@ bridge::Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* co
     };
 }
 
-void respond_not_found(WebKitURISchemeRequest* request) {
-    static const char body[] = "Not found";
-    GInputStream* stream = g_memory_input_stream_new_from_data(body, sizeof body - 1, nullptr);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof body - 1);
-    webkit_uri_scheme_response_set_status(response, 404, "Not Found");
-    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-}
-
 // The page's confirm() as a native modal question; the page's script waits for
 // the answer. Other dialogs keep WebKit's own handling.
 gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
@@ -177,7 +166,10 @@ WebHost::WebHost(const WebHostOptions& options)
     // top frame only: page scripts cannot hook them, and other frames have no
     // way to post at all.
     auto page = bridge::page_script(config_.window.label);
-    auto relay = bridge::relay_script(options.bridge_key);
+    auto relay = bridge::relay_script(options.bridge_key,
+                                      std::string("  const handler = window.webkit.messageHandlers.") +
+                                          bridge::message_handler_name +
+                                          ";\n  const send = (text) => handler.postMessage(text);");
     for (WebKitUserScript* user_script :
          {webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
@@ -284,36 +276,21 @@ bool WebHost::shows_interface() const {
 
 void WebHost::serve_app_file(WebKitURISchemeRequest* request) const {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    const config::EmbeddedFile* file = nullptr;
-    if (uri != nullptr && path != nullptr && config::has_origin(uri, config::app_origin)) {
-        file = config::find_embedded(files_, path);
-    }
-    if (file == nullptr) {
-        return respond_not_found(request);
-    }
-    auto body = config::decompress(*file);
-    if (!body) {
-        return respond_not_found(request);
-    }
-    auto* bytes = new std::string(std::move(body).value());
-    GBytes* data = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
+    auto answer = answer_app_request(config_.content_security_policy, files_, uri != nullptr ? uri : "");
+    auto* body = new std::string(std::move(answer.body));
+    GBytes* data = g_bytes_new_with_free_func(body->data(), body->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
     g_bytes_unref(data);
     g_object_unref(stream);
 
-    auto type = std::string(config::content_type_for(file->path));
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, std::string(answer.content_type()).c_str());
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), answer.reason.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (file->path.ends_with(".html")) {
-        auto policy = config::policy_for_document(config_.content_security_policy, *bytes);
-        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    for (const auto& [name, value] : answer.headers) {
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response, headers); // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -328,14 +305,18 @@ bool WebHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecision
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string target = uri != nullptr ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && config::has_origin(target, config_.content_origin)) {
+    // A real click on target=_blank arrives as a new-window action of a clicked link.
+    bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    auto decided = decide_navigation(config_.content_origin, target,
+                                     type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::new_window
+                                                                                           : NavigationKind::in_view,
+                                     clicked);
+    if (decided.allow) {
         webkit_policy_decision_use(decision);
         return true;
     }
     webkit_policy_decision_ignore(decision);
-    // Only a link the user clicked may reach the system's handler; an iframe or
-    // a script redirect never does.
-    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && open_link_) {
+    if (decided.hand_to_opener && open_link_) {
         open_link_(target);
     }
     return true;

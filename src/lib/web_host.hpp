@@ -6,6 +6,7 @@
 #include "common/result.hpp"
 #include "config/app_config.hpp"
 #include "config/embedded_files.hpp"
+#include "lib/bridge.hpp"
 #include "lib/channel.hpp"
 #include "lib/own_commands.hpp"
 
@@ -34,8 +35,7 @@ struct WebHostOptions {
     platform::Notifier* notifier = nullptr; // the page's notifications go here
 };
 
-// page call: message text, whether the view shows the interface, the reply.
-using CallHandler = std::function<void(std::string_view, bool, bridge::Responder)>;
+using bridge::CallHandler;
 
 class WebHost {
   public:

@@ -1,23 +1,14 @@
 #include "lib/window_state.hpp"
 
 #include "common/atomic_file.hpp"
-#include "config/app_config.hpp"
+#include "platform/known_folders.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace kestrova {
 namespace {
-
-std::filesystem::path config_home() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/") / ".config";
-}
 
 std::optional<int> coordinate(const nlohmann::json& entry, const char* key) {
     auto it = entry.find(key);
@@ -33,7 +24,13 @@ std::optional<int> coordinate(const nlohmann::json& entry, const char* key) {
 
 } // namespace
 
-std::filesystem::path window_state_path() { return config_home() / config::identifier / window_state_file_name; }
+std::optional<std::filesystem::path> window_state_path() {
+    auto folder = platform::app_folder(platform::KnownFolder::RoamingData);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder / window_state_file_name;
+}
 
 std::optional<Position> stored_position(std::string_view text, std::string_view label) {
     auto state = nlohmann::json::parse(text, nullptr, false);

@@ -19,8 +19,9 @@ struct Position {
     bool operator==(const Position&) const = default;
 };
 
-// $XDG_CONFIG_HOME/com.kestrova.launcher/.window-state.json
-std::filesystem::path window_state_path();
+// In the roaming application-data folder (Linux: $XDG_CONFIG_HOME/com.kestrova.launcher);
+// nothing when the system cannot say where that is.
+std::optional<std::filesystem::path> window_state_path();
 
 // The position stored for `label`, if the text holds a usable one.
 std::optional<Position> stored_position(std::string_view text, std::string_view label);

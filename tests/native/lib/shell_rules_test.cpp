@@ -82,9 +82,9 @@ TEST(Vault, Utf16SizeCountsSurrogatePairs) {
 }
 
 TEST(BridgeScript, OnlyTheRelayCarriesTheKeyAndOnlyAsAJsonString) {
-    auto relay = bridge::relay_script("ab\"c</script>");
+    auto relay = bridge::relay_script("ab\"c</script>", "const send = (text) => transport(text);");
     EXPECT_NE(relay.find(R"(const key = "ab\"c</script>";)"), std::string::npos);
-    EXPECT_NE(relay.find("window.webkit.messageHandlers.kestrova"), std::string::npos);
+    EXPECT_NE(relay.find("const send = (text) => transport(text);"), std::string::npos);
     auto page = bridge::page_script("main");
     EXPECT_EQ(page.find("key"), std::string::npos);
     EXPECT_EQ(page.find("messageHandlers"), std::string::npos);
