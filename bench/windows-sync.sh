@@ -4,7 +4,8 @@
 # into a fresh game folder every time). Under Wine the Windows program pays for
 # Wine (its SHA-256 is Wine's own code): the figure measures Wine, not Windows.
 # Usage: bash bench/windows-sync.sh [LINUX_BUILD] [WINDOWS_BUILD]
-#   (after `cmake --preset bench && cmake --build --preset bench` and the windows preset)
+#   (after `cmake --preset bench && cmake --build --preset bench --target kestrova-sync`, and the same
+#   target in the windows-release preset: a Debug build would measure its own checks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux=$(realpath "${1:-build/bench}/src/cli/kestrova-sync")
