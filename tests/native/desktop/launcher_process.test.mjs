@@ -100,14 +100,18 @@ test('a second launch forwards a single kestrova URL as a one-element list and e
 test('--autostart starts hidden; another launch shows the window', async () => {
   const env = freshEnv();
   const first = launch(['kestrova://shop/orders/1', '--autostart'], env);
+  let second;
   try {
     await waitFor(() => busNameOwned(env), 15000, 'the running instance');
     await sleep(1500);
     assert.deepEqual(visibleWindows(), []);
-    const second = launch([], env);
-    assert.deepEqual(await exitWithin(second, 10000), { code: 0, signal: null });
+    // A hang detector, generous for a loaded machine.
+    second = launch([], env);
+    assert.deepEqual(await exitWithin(second, 20000), { code: 0, signal: null });
     await waitFor(() => visibleWindows().length === 1, 10000, 'the window to show');
   } finally {
+    // A second launch that did not hand over would become the running instance of the next tests.
+    if (second) await stop(second);
     await stop(first);
   }
 });
