@@ -1,6 +1,7 @@
 #include "lib/launcher.hpp"
 
 #include "assets/commands.hpp"
+#include "lib/close_request.hpp"
 #include "update/updater.hpp"
 
 namespace kestrova {
@@ -46,7 +47,7 @@ Result<std::unique_ptr<Launcher>, std::string> Launcher::create(const LauncherPa
     self->host_->set_notification_clicked([self] { self->window_->show(); });
     // While the interface listens for close requests, it decides what closing means.
     self->window_->set_close_interceptor([self] {
-        return self->events_->emit(close_requested_event, nullptr) > 0;
+        return offer_close_to_interface(*self->events_);
     });
     return launcher;
 }

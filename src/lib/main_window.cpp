@@ -1,15 +1,6 @@
 #include "lib/main_window.hpp"
 
-#include <algorithm>
-
 namespace kestrova {
-
-std::optional<Size> fitted_size(Size window, Size work_area) {
-    if (window.width <= work_area.width && window.height <= work_area.height) {
-        return std::nullopt;
-    }
-    return Size{std::min(window.width, work_area.width), std::min(window.height, work_area.height)};
-}
 
 MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, GtkWidget* content)
     : window_(GTK_WINDOW(app != nullptr ? gtk_application_window_new(app) : gtk_window_new(GTK_WINDOW_TOPLEVEL))),
@@ -167,7 +158,8 @@ Result<void, std::string> MainWindow::fit_to_work_area() {
     }
     gtk_widget_set_size_request(content_, fitted->width, fitted->height);
     gtk_window_resize(window_, fitted->width, fitted->height);
-    gtk_window_move(window_, area.x + (area.width - fitted->width) / 2, area.y + (area.height - fitted->height) / 2);
+    Position centre = centred_in(*fitted, {area.x, area.y, area.width, area.height});
+    gtk_window_move(window_, centre.x, centre.y);
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/result.hpp"
 #include "config/app_config.hpp"
+#include "lib/window_fit.hpp"
 #include "lib/window_state.hpp"
 
 #include <functional>
@@ -12,15 +13,6 @@
 #include <utility>
 
 namespace kestrova {
-
-struct Size {
-    int width;
-    int height;
-    bool operator==(const Size&) const = default;
-};
-
-// The size a window must take to fit the work area, or nothing when it fits.
-std::optional<Size> fitted_size(Size window, Size work_area);
 
 class MainWindow {
   public:

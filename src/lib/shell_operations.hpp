@@ -27,7 +27,6 @@ namespace kestrova {
 class WorkerPool;
 
 inline constexpr const char* new_deep_link_event = "deep-link://new-url";
-inline constexpr const char* close_requested_event = "window://close-requested";
 inline constexpr const char* notification_clicked_event = "notification://clicked";
 
 class ShellOperations final : public bridge::PlatformOperations {

@@ -1,7 +1,6 @@
 #include "common/atomic_file.hpp"
 #include "lib/bridge_script.hpp"
 #include "lib/deep_links.hpp"
-#include "lib/main_window.hpp"
 #include "platform/linux/secret_vault.hpp"
 #include "platform/linux/desktop_exec_quote.hpp"
 
@@ -55,14 +54,6 @@ TEST(Autostart, ExactCaseSensitiveWholeArgumentAnywhere) {
     EXPECT_FALSE(has_autostart_flag({"--AUTOSTART"}));
     EXPECT_FALSE(has_autostart_flag({"--autostart=1"}));
     EXPECT_FALSE(has_autostart_flag({"-autostart", " --autostart"}));
-}
-
-TEST(WindowFit, ShrinksOnlyTheDimensionsThatDoNotFit) {
-    EXPECT_EQ(fitted_size({1500, 900}, {1920, 1040}), std::nullopt);
-    EXPECT_EQ(fitted_size({1500, 900}, {1500, 900}), std::nullopt);
-    EXPECT_EQ(fitted_size({1500, 900}, {1366, 728}), (Size{1366, 728}));
-    EXPECT_EQ(fitted_size({1500, 900}, {1600, 850}), (Size{1500, 850}));
-    EXPECT_EQ(fitted_size({1500, 900}, {1280, 1024}), (Size{1280, 900}));
 }
 
 TEST(SchemeRegistration, ExecQuotesAndEscapesThePath) {

@@ -1,0 +1,71 @@
+// The launcher's only window on Windows: an undecorated top-level window the
+// interface draws itself, fitted to the screen, whose close the interface may
+// turn into a hide.
+#pragma once
+
+#include "common/result.hpp"
+#include "config/app_config.hpp"
+#include "lib/window_fit.hpp"
+#include "lib/window_state.hpp"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kestrova {
+
+class MainWindow {
+  public:
+    // Created hidden, centred on the primary monitor's work area.
+    static Result<std::unique_ptr<MainWindow>, std::string> create(const config::AppConfig& config);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    bool destroyed() const { return destroyed_; }
+
+    // Asked before the window closes; answering true keeps it open (the
+    // interface then decides: hide, or destroy).
+    void set_close_interceptor(std::function<bool()> intercept) { intercept_close_ = std::move(intercept); }
+    // Told once the window is gone (the last window: the process ends).
+    void set_destroyed_handler(std::function<void()> destroyed) { on_destroyed_ = std::move(destroyed); }
+
+    void show();                  // unminimise, show, focus
+    void present_at_start();      // visible where it was placed
+    void hide();
+    void minimize();
+    void request_close();         // like the close shortcut
+    void destroy();               // ends a close that was not cancelled
+    void start_dragging();        // while the primary button is held
+    void request_attention();
+
+    // Where the window last was while shown (for the position memory).
+    std::optional<Position> last_position() const { return last_position_; }
+    void move_to(Position position);
+
+    // Shrinks and re-centres the window when it is larger than its monitor's
+    // work area; a window no monitor reports is left as it is.
+    Result<void, std::string> fit_to_work_area();
+    // The same against a given work area.
+    Result<void, std::string> fit_within(WorkArea area);
+
+  private:
+    MainWindow() = default;
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void remember_position();
+
+    HWND window_ = nullptr;
+    HBRUSH background_ = nullptr;
+    std::function<bool()> intercept_close_;
+    std::function<void()> on_destroyed_;
+    std::optional<Position> last_position_;
+    bool destroyed_ = false;
+};
+
+} // namespace kestrova
