@@ -65,9 +65,14 @@ class FakeResponse final : public FakeCom<ICoreWebView2WebResourceResponse> {
 
 class FakeEnvironment final : public FakeCom<ICoreWebView2Environment> {
   public:
+    // Answers with `controller` when a test gave one.
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-        return E_NOTIMPL;
+        HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
+        if (controller == nullptr) {
+            return E_NOTIMPL;
+        }
+        controller_parent = parent;
+        return done->Invoke(S_OK, controller);
     }
     HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                         LPCWSTR headers,
@@ -94,6 +99,8 @@ class FakeEnvironment final : public FakeCom<ICoreWebView2Environment> {
         return E_NOTIMPL;
     }
     FakeResponse response;
+    ICoreWebView2Controller* controller = nullptr;
+    HWND controller_parent = nullptr;
 };
 
 class FakeResourceRequestedArgs final : public FakeCom<ICoreWebView2WebResourceRequestedEventArgs> {
