@@ -123,12 +123,35 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_MOVE:
         remember_position();
+        if (content_ != nullptr) {
+            content_->window_moved();
+        }
         break;
+    case WM_SIZE:
+        // A minimised view is hidden so it stops painting.
+        if (content_ != nullptr) {
+            content_->set_visible(wparam != SIZE_MINIMIZED && IsWindowVisible(window_));
+            if (wparam != SIZE_MINIMIZED) {
+                content_->fit_to_window();
+            }
+        }
+        break;
+    case WM_SHOWWINDOW:
+        if (content_ != nullptr) {
+            content_->set_visible(wparam != FALSE);
+        }
+        break;
+    case WM_SETFOCUS:
+        if (content_ != nullptr) {
+            content_->take_focus();
+        }
+        return 0;
     case WM_NCDESTROY: {
         HWND window = window_;
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         destroyed_ = true;
         window_ = nullptr;
+        content_ = nullptr;
         auto destroyed = std::move(on_destroyed_);
         LRESULT result = DefWindowProcW(window, message, wparam, lparam);
         if (destroyed) {
@@ -140,6 +163,14 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         break;
     }
     return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void MainWindow::set_content(WindowContent* content) {
+    content_ = content;
+    if (content_ != nullptr && !destroyed_) {
+        content_->fit_to_window();
+        content_->set_visible(IsWindowVisible(window_) && !IsIconic(window_));
+    }
 }
 
 // Only a shown, restored window has a position worth keeping (a minimised

@@ -18,6 +18,18 @@
 
 namespace kestrova {
 
+// What fills the window's client area and follows the window.
+class WindowContent {
+  public:
+    virtual void fit_to_window() = 0; // the client area changed
+    virtual void window_moved() = 0;
+    virtual void set_visible(bool visible) = 0;
+    virtual void take_focus() = 0;
+
+  protected:
+    ~WindowContent() = default;
+};
+
 class MainWindow {
   public:
     // Created hidden, centred on the primary monitor's work area.
@@ -32,6 +44,9 @@ class MainWindow {
     // Asked before the window closes; answering true keeps it open (the
     // interface then decides: hide, or destroy).
     void set_close_interceptor(std::function<bool()> intercept) { intercept_close_ = std::move(intercept); }
+    // The content is told of size, position, visibility and focus; none: nothing
+    // follows. It must outlive the window or be taken off first.
+    void set_content(WindowContent* content);
     // Told once the window is gone (the last window: the process ends).
     void set_destroyed_handler(std::function<void()> destroyed) { on_destroyed_ = std::move(destroyed); }
 
@@ -64,6 +79,7 @@ class MainWindow {
     HBRUSH background_ = nullptr;
     std::function<bool()> intercept_close_;
     std::function<void()> on_destroyed_;
+    WindowContent* content_ = nullptr;
     std::optional<Position> last_position_;
     bool destroyed_ = false;
 };

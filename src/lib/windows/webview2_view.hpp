@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/result.hpp"
+#include "lib/windows/main_window.hpp"
 #include "lib/windows/webview2_host.hpp"
 
 #include <windows.h>
@@ -45,7 +46,7 @@ inline constexpr const char* missing_runtime_text =
     "Kestrova Launcher a besoin de Microsoft Edge WebView2 Runtime, qui n’est pas installé sur cet ordinateur.\n\n"
     "Installez-le depuis le site de Microsoft, puis relancez Kestrova Launcher.";
 
-class WebView2View final : public PagePort {
+class WebView2View final : public PagePort, public WindowContent {
   public:
     // `ready` is called once on the window thread: nothing when the start page
     // is loading, else why the view could not be made (`missing_runtime_text`
@@ -60,10 +61,10 @@ class WebView2View final : public PagePort {
     void start(Ready ready);
 
     // The parent window's client area changed, or the window moved.
-    void fit_to_window();
-    void window_moved();
-    void set_visible(bool visible);
-    void take_focus();
+    void fit_to_window() override;
+    void window_moved() override;
+    void set_visible(bool visible) override;
+    void take_focus() override;
 
     // The page's end of the bridge; dropped until the view exists.
     void post_json(const std::string& json) override;

@@ -122,6 +122,41 @@ TEST_F(MainWindowTest, HideShowMinimiseAndNeverMaximise) {
     EXPECT_FALSE(IsZoomed(handle));
 }
 
+// The web view follows the window: its size, its place, and hidden while the
+// window is hidden or minimised (a hidden view stops painting).
+TEST_F(MainWindowTest, TheContentFollowsTheWindow) {
+    struct Recorder final : WindowContent {
+        int fits = 0;
+        int moves = 0;
+        std::optional<bool> visible;
+        void fit_to_window() override { ++fits; }
+        void window_moved() override { ++moves; }
+        void set_visible(bool shown) override { visible = shown; }
+        void take_focus() override {}
+    } content;
+    window->set_content(&content);
+    EXPECT_EQ(content.visible, false);
+    const int fits_at_start = content.fits;
+    EXPECT_GE(fits_at_start, 1);
+
+    window->present_at_start();
+    EXPECT_EQ(content.visible, true);
+    ASSERT_TRUE(window->fit_within(WorkArea{0, 0, 800, 500}));
+    EXPECT_GT(content.fits, fits_at_start);
+    EXPECT_GE(content.moves, 1);
+
+    window->minimize();
+    EXPECT_EQ(content.visible, false);
+    window->show();
+    EXPECT_EQ(content.visible, true);
+    window->hide();
+    EXPECT_EQ(content.visible, false);
+
+    window->set_content(nullptr);
+    window->show();
+    EXPECT_EQ(content.visible, false); // no longer told
+}
+
 // The close goes through the same rule on every system: the interface decides
 // when it listens for close requests, otherwise the window goes.
 TEST_F(MainWindowTest, CloseWaitsForTheInterfaceOnlyWhileItListens) {
