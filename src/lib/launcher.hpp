@@ -1,29 +1,19 @@
-// Assembly of the launcher's window: web view, bridge, granted operations and
-// the synchroniser's state. Used by the application and by the desktop tests.
+// Assembly of the launcher's window on Linux: the WebKitGTK view and the GTK
+// window around the shared core. Used by the application and by the desktop tests.
 #pragma once
 
 #include "config/app_config.hpp"
 #include "config/embedded_files.hpp"
 #include "lib/bridge.hpp"
 #include "lib/channel.hpp"
+#include "lib/launcher_core.hpp"
 #include "lib/main_window.hpp"
 #include "lib/shell_operations.hpp"
 #include "lib/web_host.hpp"
-#include "lib/worker_pool.hpp"
 
 #include <memory>
 #include <span>
 #include <string>
-
-namespace kestrova::assets {
-class AssetsState;
-}
-namespace kestrova::platform {
-class PackageInstaller;
-}
-namespace kestrova::update {
-class Updater;
-}
 
 namespace kestrova {
 
@@ -52,21 +42,15 @@ class Launcher {
 
     MainWindow& window() { return *window_; }
     WebHost& host() { return *host_; }
-    ShellOperations& operations() { return *operations_; }
-    assets::AssetsState& assets_state() { return *assets_; }
+    ShellOperations& operations() { return core_->operations(); }
+    assets::AssetsState& assets_state() { return core_->assets_state(); }
 
   private:
     Launcher() = default;
 
-    std::unique_ptr<assets::AssetsState> assets_;
-    std::unique_ptr<WorkerPool> workers_;
-    std::unique_ptr<update::Updater> updater_;
-    std::unique_ptr<WorkerPool> update_worker_;
     std::unique_ptr<WebHost> host_;
-    std::unique_ptr<bridge::EventRegistry> events_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<ShellOperations> operations_;
-    std::unique_ptr<bridge::Bridge> bridge_;
+    std::unique_ptr<LauncherCore> core_;
 };
 
 } // namespace kestrova

@@ -60,6 +60,7 @@ Result<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const config
     // The window's own background is the interface's, so nothing lighter shows
     // before the web view's first paint.
     if (auto colour = parse_colour(config.window.background)) {
+        self->background_colour_ = *colour;
         self->background_ = CreateSolidBrush(*colour);
     }
     const Size size{config.window.width, config.window.height};

@@ -39,6 +39,8 @@ class MainWindow {
     MainWindow& operator=(const MainWindow&) = delete;
 
     HWND handle() const { return window_; }
+    // The interface's background, painted until the page does.
+    std::optional<COLORREF> background_colour() const { return background_colour_; }
     bool destroyed() const { return destroyed_; }
 
     // Asked before the window closes; answering true keeps it open (the
@@ -77,6 +79,7 @@ class MainWindow {
 
     HWND window_ = nullptr;
     HBRUSH background_ = nullptr;
+    std::optional<COLORREF> background_colour_;
     std::function<bool()> intercept_close_;
     std::function<void()> on_destroyed_;
     WindowContent* content_ = nullptr;
