@@ -1,5 +1,7 @@
 #include "lib/main_window.hpp"
 
+#include <memory>
+
 namespace kestrova {
 
 MainWindow::MainWindow(GtkApplication* app, const config::AppConfig& config, GtkWidget* content)
@@ -161,6 +163,30 @@ Result<void, std::string> MainWindow::fit_to_work_area() {
     Position centre = centred_in(*fitted, {area.x, area.y, area.width, area.height});
     gtk_window_move(window_, centre.x, centre.y);
     return {};
+}
+
+void MainWindow::choose_path(const PathRequest& request, std::function<void(PathChoice)> chosen) {
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        request.title.c_str(), window_,
+        request.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    auto* pending = new std::function<void(PathChoice)>(std::move(chosen));
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                         std::unique_ptr<std::function<void(PathChoice)>> reply(
+                             static_cast<std::function<void(PathChoice)>*>(data));
+                         std::optional<std::string> path;
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+                             if (name != nullptr) {
+                                 path = std::string(name);
+                                 g_free(name);
+                             }
+                         }
+                         (*reply)(PathChoice(std::move(path)));
+                         g_object_unref(dialog);
+                     }),
+                     pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "common/result.hpp"
 #include "config/app_config.hpp"
+#include "lib/window_controls.hpp"
 #include "lib/window_fit.hpp"
 #include "lib/window_state.hpp"
 
@@ -14,7 +15,7 @@
 
 namespace kestrova {
 
-class MainWindow {
+class MainWindow final : public WindowControls {
   public:
     // `app` may be null (tests host the window without an application).
     MainWindow(GtkApplication* app, const config::AppConfig& config, GtkWidget* content);
@@ -28,18 +29,21 @@ class MainWindow {
     // interface then decides: hide, or destroy).
     void set_close_interceptor(std::function<bool()> intercept) { intercept_close_ = std::move(intercept); }
 
-    void show();                  // unminimise, show, focus
+    void show() override;         // unminimise, show, focus
     void present_at_start();      // visible and centred
-    void hide();
-    void minimize();
-    void request_close();         // like the close button
-    void destroy();               // ends a close that was not cancelled
-    void start_dragging();
-    void request_attention();
+    void hide() override;
+    void minimize() override;
+    void request_close() override; // like the close button
+    void destroy() override;      // ends a close that was not cancelled
+    void start_dragging() override;
+    void request_attention() override;
 
     // Where the window last was while shown (for the position memory).
-    std::optional<Position> last_position() const { return last_position_; }
-    void move_to(Position position);
+    std::optional<Position> last_position() const override { return last_position_; }
+    void move_to(Position position) override;
+
+    // The desktop's own chooser (a portal's when there is one).
+    void choose_path(const PathRequest& request, std::function<void(PathChoice)> chosen) override;
 
     // Shrinks and re-centres the window when it is larger than its monitor's
     // work area.

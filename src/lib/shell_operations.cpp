@@ -29,10 +29,10 @@ Result<std::uint64_t, std::string> id_arg(const std::string& operation, const js
 
 } // namespace
 
-ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks)
+ShellOperations::ShellOperations(WindowControls& window, bridge::EventRegistry& events, Services services, Hooks hooks)
     : window_(window), events_(events), services_(services), hooks_(std::move(hooks)) {
     auto done = [](const bridge::Responder& respond) { respond(Ordered(nullptr)); };
-    auto window_op = [this, done](void (MainWindow::*method)()) {
+    auto window_op = [this, done](void (WindowControls::*method)()) {
         return [this, done, method](const json&, const bridge::Responder& respond) {
             (window_.*method)();
             done(respond);
@@ -43,15 +43,15 @@ ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& even
     handlers_["app:name"] = [](const json&, const bridge::Responder& r) { r(Ordered(config::product_name)); };
     handlers_["app:identifier"] = [](const json&, const bridge::Responder& r) { r(Ordered(config::identifier)); };
 
-    handlers_["window:minimize"] = window_op(&MainWindow::minimize);
-    handlers_["window:hide"] = window_op(&MainWindow::hide);
-    handlers_["window:show"] = window_op(&MainWindow::show);
-    handlers_["window:unminimize"] = window_op(&MainWindow::show);
-    handlers_["window:set-focus"] = window_op(&MainWindow::show);
-    handlers_["window:close"] = window_op(&MainWindow::request_close);
-    handlers_["window:destroy"] = window_op(&MainWindow::destroy);
-    handlers_["window:start-dragging"] = window_op(&MainWindow::start_dragging);
-    handlers_["window:request-user-attention"] = window_op(&MainWindow::request_attention);
+    handlers_["window:minimize"] = window_op(&WindowControls::minimize);
+    handlers_["window:hide"] = window_op(&WindowControls::hide);
+    handlers_["window:show"] = window_op(&WindowControls::show);
+    handlers_["window:unminimize"] = window_op(&WindowControls::show);
+    handlers_["window:set-focus"] = window_op(&WindowControls::show);
+    handlers_["window:close"] = window_op(&WindowControls::request_close);
+    handlers_["window:destroy"] = window_op(&WindowControls::destroy);
+    handlers_["window:start-dragging"] = window_op(&WindowControls::start_dragging);
+    handlers_["window:request-user-attention"] = window_op(&WindowControls::request_attention);
 
     handlers_["event:listen"] = [this](const json& args, const bridge::Responder& respond) {
         auto event = string_arg("event:listen", args, "event");
@@ -118,7 +118,7 @@ ShellOperations::ShellOperations(MainWindow& window, bridge::EventRegistry& even
     };
 
     handlers_["dialog:open"] = [this](const json& args, const bridge::Responder& respond) {
-        open_folder_dialog(args, respond);
+        open_path_dialog(args, respond);
     };
 
     handlers_["window-state:filename"] = [](const json&, const bridge::Responder& r) {
@@ -202,30 +202,17 @@ void ShellOperations::add_notification_operations() {
     handlers_["notification:show"] = notify;
 }
 
-void ShellOperations::open_folder_dialog(const json& args, const bridge::Responder& respond) {
+void ShellOperations::open_path_dialog(const json& args, const bridge::Responder& respond) {
     const json& options = arg(args, "options");
-    bool directory = arg(options, "directory").is_boolean() && arg(options, "directory").get<bool>();
-    std::string title = arg(options, "title").is_string() ? arg(options, "title").get<std::string>() : "";
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        title.c_str(), window_.window(),
-        directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    auto* pending = new bridge::Responder(respond);
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                         std::unique_ptr<bridge::Responder> reply(static_cast<bridge::Responder*>(data));
-                         Ordered chosen(nullptr);
-                         if (response == GTK_RESPONSE_ACCEPT) {
-                             char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-                             if (path != nullptr) {
-                                 chosen = Ordered(path);
-                                 g_free(path);
-                             }
-                         }
-                         (*reply)(std::move(chosen));
-                         g_object_unref(dialog);
-                     }),
-                     pending);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    PathRequest request;
+    request.folder = arg(options, "directory").is_boolean() && arg(options, "directory").get<bool>();
+    request.title = arg(options, "title").is_string() ? arg(options, "title").get<std::string>() : "";
+    window_.choose_path(request, [respond](PathChoice choice) {
+        if (!choice) {
+            return respond(fail(std::move(choice).error()));
+        }
+        respond(*choice ? Ordered(**choice) : Ordered(nullptr));
+    });
 }
 
 void ShellOperations::call(const std::string& operation, const json& args, bridge::Responder respond) {

@@ -4,7 +4,7 @@
 
 #include "lib/bridge.hpp"
 #include "lib/channel.hpp"
-#include "lib/main_window.hpp"
+#include "lib/window_controls.hpp"
 
 #include <functional>
 #include <map>
@@ -45,7 +45,7 @@ class ShellOperations final : public bridge::PlatformOperations {
         std::shared_ptr<bridge::DeliverySink> sink;         // for the download progress channel
     };
 
-    ShellOperations(MainWindow& window, bridge::EventRegistry& events, Services services, Hooks hooks);
+    ShellOperations(WindowControls& window, bridge::EventRegistry& events, Services services, Hooks hooks);
 
     void call(const std::string& operation, const nlohmann::json& args, bridge::Responder respond) override;
 
@@ -61,8 +61,8 @@ class ShellOperations final : public bridge::PlatformOperations {
     void add_autostart_operations();
     void add_notification_operations();
     void add_update_operations();
-    void open_folder_dialog(const nlohmann::json& args, const bridge::Responder& respond);
-    MainWindow& window_;
+    void open_path_dialog(const nlohmann::json& args, const bridge::Responder& respond);
+    WindowControls& window_;
     bridge::EventRegistry& events_;
     Services services_;
     Hooks hooks_;
