@@ -5,7 +5,8 @@
 # Wine (its SHA-256 is Wine's own code): the figure measures Wine, not Windows.
 # Usage: bash bench/windows-sync.sh [LINUX_BUILD] [WINDOWS_BUILD]
 #   (after `cmake --preset bench && cmake --build --preset bench --target kestrova-sync`, and the same
-#   target in the windows-release preset: a Debug build would measure its own checks)
+#   target in the windows-release preset configured with -DKESTROVA_LAUNCHER=OFF, which needs no release
+#   settings: a Debug build would measure its own checks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux=$(realpath "${1:-build/bench}/src/cli/kestrova-sync")

@@ -1,5 +1,6 @@
 #include "lib/windows/main_window.hpp"
 
+#include "lib/windows/path_dialog.hpp"
 #include "platform/windows/wide_text.hpp"
 
 #include <cstdio>
@@ -288,6 +289,21 @@ Result<void, std::string> MainWindow::fit_within(WorkArea area) {
         return fail(last_error("the main window cannot be fitted to the screen"));
     }
     return {};
+}
+
+// IFileOpenDialog::Show runs its own modal loop, so the answer comes back on
+// this thread once the dialog is closed.
+void MainWindow::choose_path(const PathRequest& request, std::function<void(PathChoice)> chosen) {
+    if (destroyed_) {
+        return chosen(fail(std::string("the main window is gone")));
+    }
+    if (choosing_) {
+        return chosen(fail(std::string("a file dialog is already open")));
+    }
+    choosing_ = true;
+    PathChoice choice = windows::pick_path(window_, request);
+    choosing_ = false;
+    chosen(std::move(choice));
 }
 
 } // namespace kestrova

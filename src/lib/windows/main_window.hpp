@@ -5,6 +5,7 @@
 
 #include "common/result.hpp"
 #include "config/app_config.hpp"
+#include "lib/window_controls.hpp"
 #include "lib/window_fit.hpp"
 #include "lib/window_state.hpp"
 
@@ -30,7 +31,7 @@ class WindowContent {
     ~WindowContent() = default;
 };
 
-class MainWindow {
+class MainWindow final : public WindowControls {
   public:
     // Created hidden, centred on the primary monitor's work area.
     static Result<std::unique_ptr<MainWindow>, std::string> create(const config::AppConfig& config);
@@ -52,18 +53,22 @@ class MainWindow {
     // Told once the window is gone (the last window: the process ends).
     void set_destroyed_handler(std::function<void()> destroyed) { on_destroyed_ = std::move(destroyed); }
 
-    void show();                  // unminimise, show, focus
+    void show() override;         // unminimise, show, focus
     void present_at_start();      // visible where it was placed
-    void hide();
-    void minimize();
-    void request_close();         // like the close shortcut
-    void destroy();               // ends a close that was not cancelled
-    void start_dragging();        // while the primary button is held
-    void request_attention();
+    void hide() override;
+    void minimize() override;
+    void request_close() override; // like the close shortcut
+    void destroy() override;      // ends a close that was not cancelled
+    void start_dragging() override; // while the primary button is held
+    void request_attention() override;
 
     // Where the window last was while shown (for the position memory).
-    std::optional<Position> last_position() const { return last_position_; }
-    void move_to(Position position);
+    std::optional<Position> last_position() const override { return last_position_; }
+    void move_to(Position position) override;
+
+    // The system's file dialog, modal on this window; answers once it closes.
+    // A second request while one is open is refused at once.
+    void choose_path(const PathRequest& request, std::function<void(PathChoice)> chosen) override;
 
     // Shrinks and re-centres the window when it is larger than its monitor's
     // work area; a window no monitor reports is left as it is.
@@ -85,6 +90,7 @@ class MainWindow {
     WindowContent* content_ = nullptr;
     std::optional<Position> last_position_;
     bool destroyed_ = false;
+    bool choosing_ = false;
 };
 
 } // namespace kestrova
