@@ -182,13 +182,9 @@ class Application {
         page_.view = view_.get();
         window_->set_content(view_.get());
         // The runtime starts and the interface loads while the setup below runs.
-        view_->start([](Result<void, std::string> ready) {
-            if (!ready && ready.error() == missing_runtime_text) {
-                tell(missing_runtime_text, MB_ICONWARNING);
-                std::_Exit(1);
-            }
+        view_->start([this](Result<void, std::string> ready) {
             if (!ready) {
-                fail_start(ready.error());
+                abandon_start(ready.error());
             }
         });
 
@@ -222,6 +218,18 @@ class Application {
         if (!has_autostart_flag(args)) {
             window_->present_at_start();
         }
+    }
+
+    // No interface to show: the window goes (a launch handed over meanwhile
+    // must not bring an empty one up), the player is told why, the process ends.
+    [[noreturn]] void abandon_start(const std::string& why) {
+        window_->set_destroyed_handler(nullptr);
+        window_->destroy();
+        if (why == missing_runtime_text) {
+            tell(missing_runtime_text, MB_ICONWARNING);
+            std::_Exit(1);
+        }
+        fail_start(why);
     }
 
     void tell_in_window(const std::string& text) {
