@@ -3,6 +3,7 @@
 #include "config/url_rules.hpp"
 #include "lib/bridge_script.hpp"
 #include "lib/web_content.hpp"
+#include "lib/windows/com_support.hpp"
 #include "platform/windows/wide_text.hpp"
 
 #include <atomic>
@@ -13,16 +14,6 @@
 namespace kestrova {
 
 namespace {
-
-// The SDK hands out strings it allocated with CoTaskMemAlloc.
-std::string take_string(LPWSTR text) {
-    if (text == nullptr) {
-        return {};
-    }
-    std::string narrow = windows::narrow(text);
-    CoTaskMemFree(text);
-    return narrow;
-}
 
 std::string dump(const nlohmann::ordered_json& value) {
     // A stray invalid UTF-8 byte must not throw.
@@ -139,7 +130,7 @@ HRESULT WebView2Host::on_resource_requested(ICoreWebView2Environment* environmen
     if (FAILED(status)) {
         return status;
     }
-    auto answer = answer_app_request(config_.content_security_policy, files_, take_string(uri));
+    auto answer = answer_app_request(config_.content_security_policy, files_, windows::take_co_string(uri));
 
     std::string headers;
     for (const auto& [name, value] : answer.headers) {
@@ -169,7 +160,7 @@ HRESULT WebView2Host::on_navigation_starting(ICoreWebView2NavigationStartingEven
         args->put_Cancel(TRUE);
         return status;
     }
-    std::string target = take_string(uri);
+    std::string target = windows::take_co_string(uri);
     args->get_IsUserInitiated(&by_user);
     auto decided = decide_navigation(config_.content_origin, target, NavigationKind::in_view, by_user != FALSE);
     if (decided.allow) {
@@ -190,7 +181,7 @@ HRESULT WebView2Host::on_new_window(ICoreWebView2NewWindowRequestedEventArgs* ar
     if (FAILED(args->get_Uri(&uri))) {
         return status;
     }
-    std::string target = take_string(uri);
+    std::string target = windows::take_co_string(uri);
     args->get_IsUserInitiated(&by_user);
     auto decided = decide_navigation(config_.content_origin, target, NavigationKind::new_window, by_user != FALSE);
     if (decided.hand_to_opener && open_link_) {
@@ -205,12 +196,12 @@ HRESULT WebView2Host::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* a
     if (FAILED(args->get_Source(&source))) {
         return S_OK;
     }
-    bool from_interface = config::has_origin(take_string(source), config_.content_origin);
+    bool from_interface = config::has_origin(windows::take_co_string(source), config_.content_origin);
     // Anything but a string message is not the relay's.
     if (FAILED(args->TryGetWebMessageAsString(&text))) {
         return S_OK;
     }
-    auto envelope = nlohmann::json::parse(take_string(text), nullptr, false);
+    auto envelope = nlohmann::json::parse(windows::take_co_string(text), nullptr, false);
     if (!envelope.is_array() || envelope.size() != 2 || !envelope[0].is_number_unsigned() ||
         !envelope[1].is_string()) {
         return S_OK;

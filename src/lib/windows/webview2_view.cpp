@@ -1,6 +1,6 @@
 #include "lib/windows/webview2_view.hpp"
 
-#include "lib/windows/com_callback.hpp"
+#include "lib/windows/com_support.hpp"
 #include "platform/windows/wide_text.hpp"
 
 #include <utility>
@@ -18,15 +18,6 @@ void release(Interface*& object) {
 
 std::string describe(const char* what, HRESULT status) {
     return std::string(what) + ": " + windows::error_message(static_cast<unsigned long>(status));
-}
-
-std::string take_string(LPWSTR text) {
-    if (text == nullptr) {
-        return {};
-    }
-    std::string narrow = windows::narrow(text);
-    CoTaskMemFree(text);
-    return narrow;
 }
 
 } // namespace
@@ -182,66 +173,58 @@ HRESULT WebView2View::configure() {
     return view_->AddWebResourceRequestedFilter(host_.resource_filter().c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
 
-HRESULT WebView2View::add_handlers() {
-    std::weak_ptr<WebView2View*> alive = self_;
-    auto live = [alive]() -> WebView2View* {
-        auto self = alive.lock();
-        return self ? *self : nullptr;
-    };
+// One of the view's events, handled by `handle` for as long as the view lives.
+template <class Handler, class Args>
+HRESULT WebView2View::subscribe(const IID& iid, HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*,
+                                                                                       EventRegistrationToken*),
+                                HRESULT (WebView2View::*handle)(Args*), HRESULT (*when_gone)(Args*)) {
+    auto* handler = windows::com_callback<Handler>(
+        iid, [alive = std::weak_ptr<WebView2View*>(self_), handle, when_gone](ICoreWebView2*, Args* args) {
+            auto self = alive.lock();
+            return self && *self ? ((*self)->*handle)(args) : when_gone(args);
+        });
     EventRegistrationToken token{};
-    auto* resources = windows::com_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-        IID_ICoreWebView2WebResourceRequestedEventHandler,
-        [live](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
-            auto* self = live();
-            return self ? self->host_.on_resource_requested(self->environment_, args) : S_OK;
-        });
-    HRESULT status = view_->add_WebResourceRequested(resources, &token);
-    resources->Release();
-    if (FAILED(status)) {
-        return status;
-    }
-    auto* navigation = windows::com_callback<ICoreWebView2NavigationStartingEventHandler>(
-        IID_ICoreWebView2NavigationStartingEventHandler,
-        [live](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-            auto* self = live();
-            return self ? self->host_.on_navigation_starting(args) : args->put_Cancel(TRUE);
-        });
-    status = view_->add_NavigationStarting(navigation, &token);
-    navigation->Release();
-    if (FAILED(status)) {
-        return status;
-    }
-    auto* windows_asked = windows::com_callback<ICoreWebView2NewWindowRequestedEventHandler>(
-        IID_ICoreWebView2NewWindowRequestedEventHandler,
-        [live](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-            auto* self = live();
-            return self ? self->host_.on_new_window(args) : args->put_Handled(TRUE);
-        });
-    status = view_->add_NewWindowRequested(windows_asked, &token);
-    windows_asked->Release();
-    if (FAILED(status)) {
-        return status;
-    }
-    auto* messages = windows::com_callback<ICoreWebView2WebMessageReceivedEventHandler>(
-        IID_ICoreWebView2WebMessageReceivedEventHandler,
-        [live](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
-            auto* self = live();
-            return self ? self->host_.on_web_message(args) : S_OK;
-        });
-    status = view_->add_WebMessageReceived(messages, &token);
-    messages->Release();
-    if (FAILED(status)) {
-        return status;
-    }
-    auto* dialogs = windows::com_callback<ICoreWebView2ScriptDialogOpeningEventHandler>(
-        IID_ICoreWebView2ScriptDialogOpeningEventHandler,
-        [live](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) -> HRESULT {
-            auto* self = live();
-            return self ? self->on_script_dialog(args) : S_OK;
-        });
-    status = view_->add_ScriptDialogOpening(dialogs, &token);
-    dialogs->Release();
+    HRESULT status = (view_->*add)(handler, &token);
+    handler->Release();
     return status;
+}
+
+HRESULT WebView2View::add_handlers() {
+    for (HRESULT step :
+         {subscribe(IID_ICoreWebView2WebResourceRequestedEventHandler, &ICoreWebView2::add_WebResourceRequested,
+                    &WebView2View::on_resource_requested,
+                    +[](ICoreWebView2WebResourceRequestedEventArgs*) { return S_OK; }),
+          // A view going away lets nothing through.
+          subscribe(IID_ICoreWebView2NavigationStartingEventHandler, &ICoreWebView2::add_NavigationStarting,
+                    &WebView2View::on_navigation_starting,
+                    +[](ICoreWebView2NavigationStartingEventArgs* args) { return args->put_Cancel(TRUE); }),
+          subscribe(IID_ICoreWebView2NewWindowRequestedEventHandler, &ICoreWebView2::add_NewWindowRequested,
+                    &WebView2View::on_new_window,
+                    +[](ICoreWebView2NewWindowRequestedEventArgs* args) { return args->put_Handled(TRUE); }),
+          subscribe(IID_ICoreWebView2WebMessageReceivedEventHandler, &ICoreWebView2::add_WebMessageReceived,
+                    &WebView2View::on_web_message,
+                    +[](ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; }),
+          subscribe(IID_ICoreWebView2ScriptDialogOpeningEventHandler, &ICoreWebView2::add_ScriptDialogOpening,
+                    &WebView2View::on_script_dialog,
+                    +[](ICoreWebView2ScriptDialogOpeningEventArgs*) { return S_OK; })}) {
+        if (FAILED(step)) {
+            return step;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT WebView2View::on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    return host_.on_resource_requested(environment_, args);
+}
+HRESULT WebView2View::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
+    return host_.on_navigation_starting(args);
+}
+HRESULT WebView2View::on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
+    return host_.on_new_window(args);
+}
+HRESULT WebView2View::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    return host_.on_web_message(args);
 }
 
 // The box is shown after the event returns (a deferral holds the page's
@@ -254,7 +237,7 @@ HRESULT WebView2View::on_script_dialog(ICoreWebView2ScriptDialogOpeningEventArgs
         FAILED(args->GetDeferral(&deferral))) {
         return S_OK; // undecided: the page's dialog answers "cancel"
     }
-    std::string text = take_string(message);
+    std::string text = windows::take_co_string(message);
     args->AddRef();
     auto answer = [this, alive = std::weak_ptr<WebView2View*>(self_), kind, text = std::move(text), args,
                    deferral] {

@@ -74,6 +74,14 @@ class WebView2View final : public PagePort, public WindowContent {
     HRESULT on_controller(HRESULT status, ICoreWebView2Controller* controller);
     HRESULT configure();
     HRESULT add_handlers();
+    template <class Handler, class Args>
+    HRESULT subscribe(const IID& iid,
+                      HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                      HRESULT (WebView2View::*handle)(Args*), HRESULT (*when_gone)(Args*));
+    HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+    HRESULT on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
+    HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_script_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args);
     void finish(Result<void, std::string> outcome);
 

@@ -1,14 +1,30 @@
-// The SDK's completion and event handlers are COM objects with a single
-// Invoke method: this wraps a function as one. Reference counted, any thread.
+// What the WebView2 code needs around COM: handlers made from functions, and
+// the strings the SDK hands out.
 #pragma once
+
+#include "platform/windows/wide_text.hpp"
 
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace kestrova::windows {
+
+// A string the SDK allocated with CoTaskMemAlloc, as UTF-8; freed here.
+inline std::string take_co_string(LPWSTR text) {
+    if (text == nullptr) {
+        return {};
+    }
+    std::string narrowed = narrow(text);
+    CoTaskMemFree(text);
+    return narrowed;
+}
+
+// The SDK's completion and event handlers are COM objects with a single
+// Invoke method: this wraps a function as one. Reference counted, any thread.
 
 template <class Interface, class Signature>
 class ComCallbackImpl;
