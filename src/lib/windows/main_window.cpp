@@ -64,7 +64,12 @@ Result<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const config
         self->background_colour_ = *colour;
         self->background_ = CreateSolidBrush(*colour);
     }
-    const Size size{config.window.width, config.window.height};
+    // The configured size is in the interface's pixels: at 150 % the window
+    // takes half as many screen pixels again (the process is DPI-aware, see
+    // its manifest, so the system does not stretch a blurred bitmap instead).
+    const int dpi = static_cast<int>(GetDpiForSystem());
+    const Size size{MulDiv(config.window.width, dpi, USER_DEFAULT_SCREEN_DPI),
+                    MulDiv(config.window.height, dpi, USER_DEFAULT_SCREEN_DPI)};
     Position at{CW_USEDEFAULT, CW_USEDEFAULT};
     if (auto area = work_area_of(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY))) {
         at = centred_in(size, *area);
@@ -123,6 +128,14 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             return 1;
         }
         break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the size the system suggests
+        // keeps the interface the same size to the eye.
+        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_MOVE:
         remember_position();
         if (content_ != nullptr) {
