@@ -167,9 +167,9 @@ NotifyIconTray::create(const std::string& icon_folder, const std::string& icon_n
     SetMenuDefaultItem(tray->menu_, open_command, FALSE);
 
     tray->icon_ = load_png_icon(files::utf8_path(icon_folder) / files::utf8_path(icon_name + ".png"));
-    if (!tray->add_icon()) {
-        return fail(std::string("cannot create the tray icon: the notification area refused it"));
-    }
+    // Started at logon, the launcher may come before the taskbar: the icon is
+    // then added when the taskbar announces itself ("TaskbarCreated").
+    tray->add_icon();
     return tray;
 }
 
