@@ -1,6 +1,7 @@
 #include "lib/windows/main_window.hpp"
 
 #include "lib/windows/path_dialog.hpp"
+#include "platform/windows/owned_window.hpp"
 #include "platform/windows/wide_text.hpp"
 
 #include <cstdio>
@@ -48,7 +49,8 @@ Result<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const config
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = &MainWindow::procedure;
+    window_class.lpfnWndProc =
+        &windows::owned_window_procedure<MainWindow, &MainWindow::window_, &MainWindow::handle_message>;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW, in its wide form
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -91,19 +93,6 @@ MainWindow::~MainWindow() {
     if (background_ != nullptr) {
         DeleteObject(background_);
     }
-}
-
-LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    return self->handle_message(message, wparam, lparam);
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -78,7 +78,6 @@ class MainWindow final : public WindowControls {
 
   private:
     MainWindow() = default;
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void remember_position();
 

@@ -1,5 +1,6 @@
 #include "lib/windows/window_thread_tasks.hpp"
 
+#include "platform/windows/owned_window.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace kestrova {
@@ -14,7 +15,8 @@ Result<std::unique_ptr<WindowThreadTasks>, std::string> WindowThreadTasks::creat
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = &WindowThreadTasks::procedure;
+    window_class.lpfnWndProc = &windows::owned_window_procedure<WindowThreadTasks, &WindowThreadTasks::window_,
+                                                                &WindowThreadTasks::on_message>;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -23,11 +25,9 @@ Result<std::unique_ptr<WindowThreadTasks>, std::string> WindowThreadTasks::creat
     std::unique_ptr<WindowThreadTasks> self(new WindowThreadTasks());
     // Message-only: never shown, never enumerated, still served by every
     // message loop of its thread.
-    self->window_ = CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (self->window_ == nullptr) {
+    if (CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, self.get()) == nullptr) {
         return fail("the task window cannot be created: " + windows::error_message(GetLastError()));
     }
-    SetWindowLongPtrW(self->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self.get()));
     return self;
 }
 
@@ -59,14 +59,12 @@ void WindowThreadTasks::run_pending() {
     }
 }
 
-LRESULT CALLBACK WindowThreadTasks::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT WindowThreadTasks::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == run_tasks) {
-        if (auto* self = reinterpret_cast<WindowThreadTasks*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-            self->run_pending();
-        }
+        run_pending();
         return 0;
     }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return DefWindowProcW(window_, message, wparam, lparam);
 }
 
 } // namespace kestrova

@@ -30,7 +30,7 @@ class WindowThreadTasks {
 
   private:
     WindowThreadTasks() = default;
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     void run_pending();
 
     HWND window_ = nullptr;

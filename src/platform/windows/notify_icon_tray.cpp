@@ -2,6 +2,7 @@
 
 #include "config/app_config.hpp"
 #include "platform/files.hpp"
+#include "platform/windows/owned_window.hpp"
 #include "platform/windows/wide_text.hpp"
 
 #include <algorithm>
@@ -140,7 +141,8 @@ NotifyIconTray::create(const std::string& icon_folder, const std::string& icon_n
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW registration{};
     registration.cbSize = sizeof(registration);
-    registration.lpfnWndProc = &NotifyIconTray::window_procedure;
+    registration.lpfnWndProc = &windows::owned_window_procedure<NotifyIconTray, &NotifyIconTray::window_,
+                                                                &NotifyIconTray::on_message>;
     registration.hInstance = instance;
     registration.lpszClassName = window_class;
     if (RegisterClassExW(&registration) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -276,19 +278,6 @@ LRESULT NotifyIconTray::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     return DefWindowProcW(window_, message, wparam, lparam);
-}
-
-LRESULT CALLBACK NotifyIconTray::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* tray = static_cast<NotifyIconTray*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        tray->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tray));
-    }
-    auto* tray = reinterpret_cast<NotifyIconTray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (tray == nullptr || message == WM_NCCREATE) {
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    return tray->on_message(message, wparam, lparam);
 }
 
 Result<std::unique_ptr<Tray>, std::string> Tray::create(const std::string& icon_folder,

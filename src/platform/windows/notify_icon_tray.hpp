@@ -42,7 +42,6 @@ class NotifyIconTray final : public Tray {
     bool add_icon();
     void show_menu(POINT at);
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     TrayActions actions_;
     std::function<void()> balloon_clicked_;
